@@ -104,6 +104,8 @@ TDQMDisplayBaseForm::TDQMDisplayBaseForm(TComponent* owner) : TSemiModalOwnerFor
     TestbenchDBG1->Visible = false;
     PrintDBG1->Visible = false;
     DQMPopupMenu1->OnPopup = [this](TObject*) { DQMPopupMenu1Popup(); };
+    // A right click in the drawing opens the window's own menu.
+    MapSurface->SetPopupMenu(DQMPopupMenu1);
     OnResize = [this](TObject*) { FormResize(); };
     FormCreate();
 }

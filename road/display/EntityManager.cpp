@@ -1069,6 +1069,15 @@ void TEntityManager::LinkListMembers(std::int32_t listId, TListRecord& list)
     }
 }
 
+namespace {
+
+bool ShownOnLayers(const TLayerManager* layers, std::int16_t set)
+{
+    return !layers || layers->IsSetVisible(std::abs(set));
+}
+
+} // namespace
+
 int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayers, std::int32_t& idOut)
 {
     std::int16_t newSet = record.Header().Layer;
@@ -1228,6 +1237,36 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
     }
     if (FQuadTree && existing != 0)
         FQuadTree->RemoveEntity(kind, id, old.Bytes);
+    // What the views show of a changed entity: its old picture goes when it was shown and its
+    // look changes (texts and lists always, as their extent may change); a text's or a new text
+    // style's lists go with it and come back once it is stored.
+    const bool wasShown = existing != 0 && ShownOnLayers(FLayerManager, old.Header().Layer);
+    bool erased = false;
+    std::vector<std::int32_t> erasedLists;
+    if (wasShown && FEntityDisplayer) {
+        const bool textStyleChanged = copy.Header().TextStyle != old.Header().TextStyle;
+        bool changed = kind == ekText || kind == ekList || copy.Header().Style != old.Header().Style ||
+                       textStyleChanged;
+        if (isPoint) {
+            const auto& c = copy.As<TPointRecord>();
+            const auto& o = old.As<TPointRecord>();
+            changed = changed || c.NameLength != o.NameLength ||
+                      std::memcmp(c.Name, o.Name, sizeof c.Name) != 0 || c.Coords[2] != o.Coords[2];
+        }
+        if (changed) {
+            if (kind == ekText || textStyleChanged)
+                for (const std::int32_t list : ListsHolding(kind, id)) {
+                    TListRecord l;
+                    GetEntity(ekList, list, &l);
+                    if (ShownOnLayers(FLayerManager, l.H.Layer)) {
+                        FEntityDisplayer->DrawEntity(ekList, list, &l, true);
+                        erasedLists.push_back(list);
+                    }
+                }
+            FEntityDisplayer->DrawEntity(kind, id, old.Bytes, true);
+            erased = true;
+        }
+    }
     PutEntity(kind, id, copy.Bytes);
     if (FQuadTree) {
         FQuadTree->InsertEntity(kind, id, copy.Bytes);
@@ -1257,20 +1296,23 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
         if (oldChain != NoChunk && oldChain != TTextDisplayer::FirstChunk(copy.As<TTextRecord>()))
             FTextDisplayer->FreeTextChain(oldChain);
     }
+    if (FEntityDisplayer) {
+        for (const std::int32_t list : erasedLists) {
+            TListRecord l;
+            GetEntity(ekList, list, &l);
+            FEntityDisplayer->DrawEntity(ekList, list, &l, false);
+        }
+        // Drawn where the views do not show it yet; taken away where it left the layers shown.
+        const bool onScreen = wasShown && !erased;
+        const bool shown = ShownOnLayers(FLayerManager, copy.Header().Layer);
+        if (shown != onScreen)
+            FEntityDisplayer->DrawEntity(kind, id, copy.Bytes, !shown);
+    }
     record = copy;
     return arStored;
 }
 
 // ---- Deleting ----
-
-namespace {
-
-bool ShownOnLayers(const TLayerManager* layers, std::int16_t set)
-{
-    return !layers || layers->IsSetVisible(std::abs(set));
-}
-
-} // namespace
 
 void TEntityManager::EraseShown(int kind, std::int32_t id, const void* record)
 {

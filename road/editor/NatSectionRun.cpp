@@ -392,13 +392,30 @@ void InstallNaturalSectionServices()
             auto* m = static_cast<TDQM*>(model);
             auto* surfaces = m ? dynamic_cast<TSurfaceManager*>(m->FSurfaceManager.get()) : nullptr;
             if (!surfaces) return false;
-            if (surfaces->Loaded && surfaces->SurfaceCode == code && !surfaces->Reload) return true;
-            // The road's terrain models are those of its project folder.
+            if (surfaces->Loaded && surfaces->Indexed && surfaces->SurfaceCode == code && !surfaces->Reload) return true;
+            // The road's terrain models are those of its project folder; indexed for the searches
+            // of the triangle under a point.
             const std::string folder = surfaces->Folder;
             if (folder.empty()) surfaces->Folder = RoadProjectFolder();
-            const bool loaded = surfaces->SelectSurface(code, false);
+            const bool loaded = surfaces->SelectSurface(code, true);
             surfaces->Folder = folder;
             return loaded;
+        };
+    if (!s.FindTriangleUnderPoint)
+        s.FindTriangleUnderPoint = [](void* model, long double north, long double east, bool trace, std::int32_t& id,
+                                      int& where, int& index, bool& onEdge) {
+            auto* m = static_cast<TDQM*>(model);
+            auto* surfaces = m ? dynamic_cast<TSurfaceManager*>(m->FSurfaceManager.get()) : nullptr;
+            if (!surfaces) return false;
+            TSurfaceTriangleRecord triangle{};
+            std::uint8_t flags = 0;
+            const TTrianglePlace place = surfaces->FindTriangleUnderPoint(
+                static_cast<double>(north), static_cast<double>(east), id, triangle, flags, trace);
+            if (!place.Found) return false;
+            where = place.Number == 0 ? 0 : place.OnVertex ? 2 : 1;
+            index = place.Number;
+            onEdge = (flags & 16u) != 0;
+            return true;
         };
     if (!s.UpdateNaturalSectionsIfStale) s.UpdateNaturalSectionsIfStale = [] { UpdateNaturalSectionsIfStale(false, true); };
 }

@@ -229,10 +229,13 @@ struct TRoadDataSeams {
     // Loads the terrain model of that name with its spatial index; false when it does not load.
     // Empty: the triangles already in the model's entity store stand for the loaded model.
     std::function<bool(void* model, const std::string& name)> LoadTerrainSurface;
-    // The triangle under a plan point: its id, and where the point lies in it (0 inside, 1 on side
-    // index, 2 on vertex index); false off the model. Empty: a search of our own over the model's
-    // triangle table through a bucket grid over its plan extents.
-    std::function<bool(void* model, long double north, long double east, std::int32_t& id, int& where, int& index)>
+    // The triangle under a plan point (the surface manager's search): its id, where the point lies
+    // in it (0 inside, 1 on side index, 2 on vertex index) and, on a side or a vertex, whether that
+    // lies on the model's outer edge; false off the model. With trace the finding goes to the
+    // program's trace file. Empty: a search of our own over the model's triangle table through a
+    // bucket grid over its plan extents, with our own edge test.
+    std::function<bool(void* model, long double north, long double east, bool trace, std::int32_t& id, int& where,
+                       int& index, bool& onEdge)>
         FindTriangleUnderPoint;
     // The plan display model's transition spirals (entity kind 18) by id, as a 187-byte entity
     // record; false when there is none. Empty: none.

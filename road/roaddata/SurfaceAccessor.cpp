@@ -260,15 +260,17 @@ void TDQMSurfaceAccessor::MarkSurfaceEdge(bool onVertex, int index, dqm_point_gr
         groups &= static_cast<dqm_point_group>(~dqm_surface_edge_point);
 }
 
-void TDQMSurfaceAccessor::FindTriangleUnderPoint(const ext_point& point, ent_key& location, bool,
+void TDQMSurfaceAccessor::FindTriangleUnderPoint(const ext_point& point, ent_key& location, bool trace,
                                                  dqm_point_group& groups, int& side, bool& onVertex,
                                                  TTriangleRecord& triangle)
 {
     std::int32_t id = 0;
     int where = 0, index = 0;
-    const bool found = RoadDataSeams().FindTriangleUnderPoint
-                           ? RoadDataSeams().FindTriangleUnderPoint(&model_, point.north, point.east, id, where, index)
-                           : SearchTriangle(model_, point, id, where, index);
+    bool onEdge = false;
+    const bool manager = static_cast<bool>(RoadDataSeams().FindTriangleUnderPoint);
+    const bool found = manager ? RoadDataSeams().FindTriangleUnderPoint(&model_, point.north, point.east, trace, id,
+                                                                        where, index, onEdge)
+                               : SearchTriangle(model_, point, id, where, index);
     constexpr auto cleared = static_cast<dqm_point_group>(~(dqm_triangle_intercept_point | dqm_surface_edge_point));
     if (!found) {
         location.what = 21;
@@ -286,7 +288,12 @@ void TDQMSurfaceAccessor::FindTriangleUnderPoint(const ext_point& point, ent_key
     onVertex = where == 2;
     side = index;
     groups |= dqm_triangle_intercept_point;
-    MarkSurfaceEdge(onVertex, index, groups, location, triangle);
+    if (!manager)
+        MarkSurfaceEdge(onVertex, index, groups, location, triangle);
+    else if (onEdge)
+        groups |= dqm_surface_edge_point;
+    else
+        groups &= static_cast<dqm_point_group>(~dqm_surface_edge_point);
 }
 
 long double TDQMSurfaceAccessor::HeightInTriangle(const TTriangleRecord& triangle, long double north, long double east)

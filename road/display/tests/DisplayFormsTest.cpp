@@ -700,7 +700,9 @@ TEST_F(DisplayFormInputTest, ThePopupTicksItsItemsAndGreysPanToWhileOneIsOpen)
     bool visible = true;
     DisplayFormGlobals().PropertyWindowVisible = [&] { return visible; };
     DisplayFormGlobals().OpenPanToForm = [](int, TDQM*) { return true; };
-    form->DQMPopupMenu1Popup();
+    // The drawing's right click opens the window's own menu.
+    ASSERT_EQ(form->MapSurface->PopupMenu(), form->DQMPopupMenu1);
+    form->MapSurface->PopupMenu()->Popup(0, 0);
     EXPECT_TRUE(form->SelectionMode->Checked);
     EXPECT_TRUE(form->Properties->Checked);
     EXPECT_TRUE(form->PanTo->Enabled);

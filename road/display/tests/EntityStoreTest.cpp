@@ -186,6 +186,7 @@ TEST_F(EntityStore, DeletionsEraseWhatTheViewsShow)
     TPointRecord p;
     store->GetPointRecord(a, p);
     store->SetCurrentPointRecord(p);
+    shown.calls.clear();
     store->DeleteCurrent(ekPoint);
     EXPECT_EQ(shown.calls, (std::vector<Call>{{ekList, list, true}, {ekLine, ab, true}, {ekPoint, a, true}}));
 
@@ -230,6 +231,82 @@ TEST_F(EntityStore, DeletionsEraseWhatTheViewsShow)
     layers->HideLayer("Shown", false);
     takeOffDefault(cd);
     EXPECT_EQ(shown.calls, (std::vector<Call>{{ekLine, cd, true}}));
+    store->FEntityDisplayer = nullptr;
+    const auto faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// Adding draws: a new entity on shown layers is drawn, one on hidden layers is not; an update
+// that changes the look erases the old picture and draws the new one (a text's lists go first
+// and come back after it); an update that changes nothing draws nothing.
+TEST_F(EntityStore, AddsDrawWhatComesIntoTheViews)
+{
+    struct Recorder : TEntityDisplayerBase {
+        std::vector<std::tuple<int, std::int32_t, bool>> calls;
+        void DrawEntity(int kind, std::int32_t id, const void*, bool erase) override { calls.emplace_back(kind, id, erase); }
+    } shown;
+    store->FEntityDisplayer = &shown;
+    using Call = std::tuple<int, std::int32_t, bool>;
+    using Calls = std::vector<Call>;
+    const int lineStyle = GetCurrentLineStyle();
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0);
+    std::int32_t ab = 0;
+    AddLine(a, b, ab);
+    EXPECT_EQ(shown.calls, (Calls{{ekPoint, a, false}, {ekPoint, b, false}, {ekLine, ab, false}}));
+
+    // The same line again: nothing changes, nothing is drawn; in another style it is redrawn.
+    shown.calls.clear();
+    std::int32_t again = 0;
+    AddLine(b, a, again);
+    EXPECT_EQ(again, ab);
+    EXPECT_TRUE(shown.calls.empty());
+    SetCurrentLineStyle(lineStyle + 1);
+    AddLine(a, b, again);
+    EXPECT_EQ(shown.calls, (Calls{{ekLine, ab, true}, {ekLine, ab, false}}));
+    SetCurrentLineStyle(lineStyle);
+
+    // A point renamed or given another height is redrawn.
+    for (const bool rename : {true, false}) {
+        shown.calls.clear();
+        TPointRecord p;
+        store->GetPointRecord(a, p);
+        if (rename) {
+            std::memcpy(p.Name, "P17", 3);
+            p.NameLength = 3;
+        } else
+            p.Coords[2] = 12.5;
+        std::int32_t out = 0;
+        ASSERT_EQ(store->AddEntity(ekPoint, &p, out), arStored);
+        EXPECT_EQ(shown.calls, (Calls{{ekPoint, a, true}, {ekPoint, a, false}})) << rename;
+    }
+
+    // A text changed: the list holding it is erased first and drawn again before the text.
+    TTextRecord text{};
+    std::int32_t out = 0;
+    ASSERT_EQ(store->AddEntity(ekText, &text, out), arStored);
+    const std::int32_t t = text.OwnId;
+    const std::int32_t list = AddList({{ekText, t}});
+    shown.calls.clear();
+    text.HeightValue = 2.5;
+    ASSERT_EQ(store->AddEntity(ekText, &text, out), arStored);
+    const std::int32_t updated = text.OwnId;
+    EXPECT_EQ(updated, t);
+    EXPECT_EQ(shown.calls, (Calls{{ekList, list, true}, {ekText, t, true}, {ekList, list, false}, {ekText, t, false}}));
+
+    // On a hidden layer a new line is not drawn, nor is it when it is restyled there.
+    ASSERT_GE(layers->AddLayer("Hidden"), 0);
+    layers->SetCurrentLayer("Hidden", true);
+    const std::int32_t h1 = AddPoint(30, 30), h2 = AddPoint(40, 40);
+    layers->HideLayer("Hidden", false);
+    shown.calls.clear();
+    std::int32_t hidden = 0;
+    ASSERT_EQ(AddLine(h1, h2, hidden), arStored);
+    SetCurrentLineStyle(lineStyle + 1);
+    std::int32_t same = 0;
+    ASSERT_EQ(AddLine(h1, h2, same), arStored);
+    SetCurrentLineStyle(lineStyle);
+    EXPECT_EQ(same, hidden);
+    EXPECT_TRUE(shown.calls.empty());
     store->FEntityDisplayer = nullptr;
     const auto faults = CheckInvariants();
     EXPECT_TRUE(faults.empty()) << faults.front();

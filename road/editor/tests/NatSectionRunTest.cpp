@@ -16,6 +16,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/SurfaceParams.h"
+#include "road/display/SurfaceManager.h"
 #include "base/contour/Contour.h"
 #include "platform/com/Dispatch.h"
 #include "road/editor/NatSurfaceEdit.h"
@@ -309,6 +310,62 @@ TEST_F(NatSectionRun, SectionsOfTheRoadOverATerrainModelOfItsProject)
     }
     EXPECT_GT(onGround, 50);
     EXPECT_EQ(onGround, below);
+}
+
+// The section computation finds the triangles under its points through the plan model's surface
+// manager: the terrain model is selected with its triangles indexed (the plan's cursor read-out
+// then finds the ground too), every search goes to the manager, and the sections and the profile
+// are those the triangle table's own search gives.
+TEST_F(NatSectionRun, TheSectionsSearchTheSurfaceManagersIndexAndMatchTheTablesOwnSearch)
+{
+    PellamState().SkinMode = false;
+    const auto manager = RoadDataSeams().FindTriangleUnderPoint;
+    ASSERT_TRUE(manager) << "the program's start-up gives the section computation the manager's search";
+    int asked = 0;
+    RoadDataSeams().FindTriangleUnderPoint = [&](void* model, long double north, long double east, bool trace,
+                                                 std::int32_t& id, int& where, int& index, bool& onEdge) {
+        EXPECT_EQ(model, &Plan());
+        ++asked;
+        return manager(model, north, east, trace, id, where, index, onEdge);
+    };
+    using Row = std::tuple<double, int, double, double>;
+    const auto run = [&] {
+        RoadModel().naturalSectionsStale = true;
+        EXPECT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+        ReleaseNatXS();
+        std::vector<Row> rows;
+        TNatXSSection section;
+        for (bool more = FirstNatXS(section); more; more = NextNatXS(section))
+            for (int surface : {NatSurfaceNumber("GROUND"), NatSurfaceNumber("SUB")}) {
+                TNatXSSurfaceLine line;
+                if (!FindNatXSSurface(surface, line)) continue;
+                TNatXSPoint q;
+                for (bool any = FirstNatXSPoint(q); any; any = NextNatXSPoint(q))
+                    rows.push_back(Row{static_cast<double>(section.station), surface, static_cast<double>(q.offset),
+                                       static_cast<double>(q.height)});
+            }
+        TNatXSProfilePoint pp;
+        for (bool more = FirstNatXSProfilePoint(pp); more; more = NextNatXSProfilePoint(pp))
+            rows.push_back(Row{static_cast<double>(pp.station), -static_cast<int>(pp.surface),
+                               static_cast<double>(pp.north), static_cast<double>(pp.height)});
+        return rows;
+    };
+    const std::vector<Row> throughManager = run();
+    EXPECT_GT(asked, 100);
+    auto* surfaces = dynamic_cast<TSurfaceManager*>(Plan().FSurfaceManager.get());
+    ASSERT_NE(surfaces, nullptr);
+    EXPECT_TRUE(surfaces->Loaded);
+    EXPECT_TRUE(surfaces->Indexed);
+    EXPECT_EQ(surfaces->SurfaceCode, "001");
+    const double n = grid.n0 + 55.5, e = grid.e0 + 42.25;
+    EXPECT_NEAR(surfaces->SurfaceHeightAt(n, e), Plane(n, e), 1e-9);
+
+    RoadDataSeams().FindTriangleUnderPoint = nullptr;
+    const std::vector<Row> ownSearch = run();
+    ASSERT_EQ(throughManager.size(), ownSearch.size());
+    EXPECT_GT(ownSearch.size(), 500u);
+    for (std::size_t k = 0; k < ownSearch.size(); ++k)
+        EXPECT_EQ(throughManager[k], ownSearch[k]) << k;
 }
 
 // The project's terrain surface as the terrain model link builds it from the spot heights of the

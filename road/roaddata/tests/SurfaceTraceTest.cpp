@@ -618,8 +618,8 @@ TEST_F(SurfaceTraceTest, TheAccessorFindsTrianglesAndTheModelsEdge)
     }
     // The surface manager's own search is asked first when it is there.
     int asked = 0;
-    RoadDataSeams().FindTriangleUnderPoint = [&](void* m, long double, long double, std::int32_t& id, int& where,
-                                                 int& index) {
+    RoadDataSeams().FindTriangleUnderPoint = [&](void* m, long double, long double, bool, std::int32_t& id,
+                                                 int& where, int& index, bool&) {
         EXPECT_EQ(m, model.get());
         ++asked;
         id = 5, where = 0, index = 0;

@@ -234,8 +234,9 @@ def zoom_the_plan_with_the_pointer(walk, link):
     Extents (Ctrl+E); the Zoom In tool and a drag of a box beside the alignment zoom to the box, so
     that the alignment's crossing of the plan's middle row lies several times further from the
     centre; a notch of the wheel up over the centre zooms in about the pointer and two down zoom
-    out; the Zoom Out tool and a click zoom out about the point clicked; and the status bar's cursor
-    read-out follows the pointer. The pictures: the plan after each of them."""
+    out; the Zoom Out tool and a click zoom out about the point clicked; the status bar's cursor
+    read-out follows the pointer; and a right click opens the plan's own menu (the_plans_own_menu).
+    The pictures: the plan after each of them."""
     info = walk.run(["xwininfo", "-id", link])
     lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
     ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
@@ -318,6 +319,29 @@ def zoom_the_plan_with_the_pointer(walk, link):
                "the status bar's cursor read-out stayed when the pointer moved over the plan")
     # The whole road again.
     walk.key(link, "ctrl+e")
+    the_plans_own_menu(walk, cx, cy)
+
+
+def the_plans_own_menu(walk, x, y):
+    """A right click in the plan at (x, y) opens the plan window's own menu there; its last item,
+    "Pan to...", opens the plan's Pan To form, which Escape closes. The pictures: the menu and the
+    form."""
+    walk.run(["xdotool", "mousemove", str(int(x)), str(int(y))], check=True)
+    walk.run(["xdotool", "click", "3"], check=True)
+    menu = walk.menu_open()
+    info = walk.run(["xwininfo", "-id", str(menu)])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    shot = walk.screenshot("vesqor-plan-menu.png")
+    walk.note("the plan's right click opened its menu at %d, %d, the pointer at %d, %d" % (mx, my, x, y))
+    if abs(mx - x) > 6 or abs(my - y) > 6:
+        raise StepFailed("the plan's menu opened at %d, %d, away from the pointer at %d, %d (%s)" % (mx, my, x, y, shot))
+    walk.press("Up")
+    walk.press("Return")
+    pan = walk.window("^Pan To$", 20)
+    walk.screenshot("vesqor-plan-menu-pan-to.png")
+    walk.key(pan, "Escape")
+    walk.gone(pan, 20, "the plan's Pan To form (Escape)")
 
 
 def import_a_road_from_a_tdf_file(walk):
