@@ -458,9 +458,12 @@ void CVornaPropertyPage::DDX_Number(CDataExchange* pDX, int id, double& value, v
 
 BOOL CVornaPropertyPage::OnInitDialog()
 {
-    // Every field in the settings' default font, when they name one.
-    if (CFont* font = CVornaAppManager::Get().DefaultFont())
+    // Every field and the sheet's tabs in the settings' default font, when they name one.
+    if (CFont* font = CVornaAppManager::Get().DefaultFont()) {
         SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (CTabCtrl* tabs = GetSheet() ? GetSheet()->GetTabControl() : nullptr)
+            tabs->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
     if (!m_toolTip.GetSafeHwnd())
         m_toolTip.Create(this, WS_VISIBLE | TTS_ALWAYSTIP);
     return CPropertyPageEx2::OnInitDialog();

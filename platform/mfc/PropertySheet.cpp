@@ -45,7 +45,10 @@ void CPropertyPage::SetPageTitle(const CString& title)
 {
     if (title == m_strTitle) return;
     m_strTitle = title;
-    if (m_pSheet) m_pSheet->NotifyObserver(WNDCHANGE_ITEMS);
+    if (m_pSheet) {
+        m_pSheet->SyncTabControl();
+        m_pSheet->NotifyObserver(WNDCHANGE_ITEMS);
+    }
 }
 
 BOOL CPropertyPage::CreatePage(CPropertySheet* sheet)
@@ -85,6 +88,7 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     if (!page || GetPageIndex(page) >= 0) return;
     page->m_pSheet = this;
     m_pages.push_back(page);
+    SyncTabControl();
     NotifyObserver(WNDCHANGE_ITEMS);
     // A sheet that is showing and has no page yet shows the new one.
     if (m_hWnd && m_nCurPage < 0) ActivatePage(0, false);
@@ -102,6 +106,7 @@ void CPropertySheet::RemovePage(int index)
     page->m_pSheet = nullptr;
     m_pages.erase(m_pages.begin() + index);
     if (m_nCurPage > index) --m_nCurPage;
+    SyncTabControl();
     NotifyObserver(WNDCHANGE_ITEMS);
 }
 
@@ -113,6 +118,7 @@ void CPropertySheet::ForgetPage(CPropertyPage* page)
     else if (index < m_nCurPage) --m_nCurPage;
     m_pages.erase(m_pages.begin() + index);
     page->m_pSheet = nullptr;
+    SyncTabControl();
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const
@@ -159,6 +165,7 @@ BOOL CPropertySheet::ActivatePage(int index, bool leaveCurrent)
     }
     if (old && old->m_hWnd) old->ShowWindow(SW_HIDE);
     page->ShowWindow(SW_SHOW);
+    if (m_tabCtrl.GetSafeHwnd()) m_tabCtrl.SetCurSel(m_nCurPage);
     NotifyObserver(WNDCHANGE_VALUE | WNDCHANGE_BUTTONS);
     return TRUE;
 }
@@ -188,6 +195,13 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* parent, DWORD style)
     m_nCurPage = -1;
     if (!CWnd::Create(nullptr, m_strCaption, style & ~WS_VISIBLE, CRect(), nullptr, 0)) return FALSE;
     SetOwner(parent);
+    // The tab control comes before the pages, so that a page starting up finds it.
+    const DWORD tabStyle = WS_CHILD | WS_TABSTOP | (IsWizard() ? 0 : WS_VISIBLE);
+    if (!m_tabCtrl.Create(nullptr, "", tabStyle, CRect(), this, AFX_IDC_TAB_CONTROL)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    SyncTabControl();
     const int start = m_nStartPage < m_pages.size() ? static_cast<int>(m_nStartPage) : 0;
     if (!ActivatePage(start, false)) {
         DestroyWindow();
@@ -312,4 +326,14 @@ BOOL CPropertySheet::PressButton(int button)
     case PSBTN_CANCEL: Cancel(); return TRUE;
     default: return FALSE;
     }
+}
+
+CTabCtrl* CPropertySheet::GetTabControl() const { return m_tabCtrl.GetSafeHwnd() ? &m_tabCtrl : nullptr; }
+
+void CPropertySheet::SyncTabControl()
+{
+    if (!m_tabCtrl.GetSafeHwnd()) return;
+    m_tabCtrl.DeleteAllItems();
+    for (int i = 0; i < GetPageCount(); ++i) m_tabCtrl.InsertItem(i, m_pages[static_cast<size_t>(i)]->GetPageTitle());
+    m_tabCtrl.SetCurSel(m_nCurPage);
 }

@@ -17,6 +17,7 @@
 // Leaving a page calls its OnKillActive; entering one calls OnSetActive, and a FALSE answer keeps
 // the previous page.
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
 
@@ -141,4 +142,17 @@ protected:
     CString m_strFinishText;
     bool m_bModal = false;
     bool m_bEnded = false;
+
+public:
+    // The sheet's tab control (a child made with the sheet's window, hidden in a wizard): one tab per
+    // page with the page's title, the active page's tab selected. The font it is given is the font
+    // the front end shows the tabs in. Null while the sheet has no window.
+    CTabCtrl* GetTabControl() const;
+
+private:
+    void SyncTabControl();
+    mutable CTabCtrl m_tabCtrl;
 };
+
+// The sheet's tab control's child id.
+inline constexpr UINT AFX_IDC_TAB_CONTROL = 0x3020;

@@ -1502,6 +1502,9 @@ SheetWidget::SheetWidget(CPropertySheet& sheet, QWidget* parent) : QDialog(paren
     layout->addLayout(row);
     row_ = row;
     sheet.SetObserver(this);
+    // The tabs show in the font the program gives the sheet's tab control.
+    if (CTabCtrl* tabControl = sheet.GetTabControl())
+        tabControl->SetObserver(this);
     Sync();
 }
 
@@ -1511,6 +1514,8 @@ SheetWidget::~SheetWidget()
     page_ = nullptr;
     if (sheet_ && sheet_->GetObserver() == this)
         sheet_->SetObserver(nullptr);
+    if (CTabCtrl* tabControl = sheet_ ? sheet_->GetTabControl() : nullptr; tabControl && tabControl->GetObserver() == this)
+        tabControl->SetObserver(nullptr);
 }
 
 QPushButton* SheetWidget::button(int which) const
@@ -1575,6 +1580,8 @@ void SheetWidget::Sync()
                 tabs_->addTab(dlgLabel(sheet_->GetPage(i)->GetPageTitle()));
         }
         tabs_->setCurrentIndex(sheet_->GetActiveIndex());
+        if (CTabCtrl* tabControl = sheet_->GetTabControl())
+            applyWindowFont(*tabControl, *tabs_);
         syncing_ = false;
     }
     // Push buttons of the sheet's own (a derived sheet's extra command), in the order made; a click
@@ -1620,17 +1627,22 @@ void SheetWidget::Sync()
     }
 }
 
-void SheetWidget::WindowChanged(CWnd&, UINT changes)
+void SheetWidget::WindowChanged(CWnd& wnd, UINT changes)
 {
     Sync();
+    if (&wnd != sheet_)
+        return;
     // A modeless sheet shows and hides with its window: its OK, Cancel and close box end it by
     // hiding it, and the framework destroys it later (a modal one is shown by RunModal).
     if (sheet_ && (changes & WNDCHANGE_STATE) && isWindow() && !isModal())
         setVisible(sheet_->IsWindowVisible());
 }
 
-void SheetWidget::WindowDestroyed(CWnd&)
+void SheetWidget::WindowDestroyed(CWnd& wnd)
 {
+    // The tab control goes with the sheet; the sheet's own end is what counts.
+    if (&wnd != sheet_)
+        return;
     delete page_;
     page_ = nullptr;
     shownPage_ = nullptr;

@@ -129,7 +129,7 @@ protected:
 };
 
 // With the settings naming both fonts, the fields of each record's dialog or sheet page show in
-// the default font and its export name in the ASCII font.
+// the default font and its export name in the ASCII font; a sheet's tabs show in the default font.
 TEST_F(EveryKindSheet, TheFieldsShowTheSettingsFontsAndTheExportNameTheAsciiOne)
 {
     win::RegKey key;
@@ -164,16 +164,23 @@ TEST_F(EveryKindSheet, TheFieldsShowTheSettingsFontsAndTheExportNameTheAsciiOne)
         int exportName, other;
     } cases[] = {{"ellipsoid", ellipsoid, 1043, IDOK}, {"geoid", geoid, 1059, 1058},
                  {"coordinate system group", group, 2152, IDOK}, {"coordinate system", zone, 1006, 1005}};
+    int sheets = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CVornaRecord* object = objectOf(c.record);
         ASSERT_NE(object, nullptr);
         CFont* exportFont = nullptr;
         CFont* otherFont = nullptr;
+        CFont* tabFont = nullptr;
+        bool isSheet = false;
         frontEnd.Add([&](CWnd& w) {
             CWnd* in = &w;
-            if (auto* sheet = dynamic_cast<CPropertySheet*>(&w))
+            if (auto* sheet = dynamic_cast<CPropertySheet*>(&w)) {
                 in = sheet->GetActivePage();
+                isSheet = true;
+                if (CTabCtrl* tabs = sheet->GetTabControl())
+                    tabFont = tabs->GetFont();
+            }
             ASSERT_NE(in, nullptr);
             if (CWnd* e = in->GetDlgItem(c.exportName))
                 exportFont = e->GetFont();
@@ -187,7 +194,13 @@ TEST_F(EveryKindSheet, TheFieldsShowTheSettingsFontsAndTheExportNameTheAsciiOne)
         object->Edit(false, doc);
         EXPECT_EQ(exportFont, ascii);
         EXPECT_EQ(otherFont, font);
+        // A sheet's tabs are in the default font too.
+        if (isSheet) {
+            ++sheets;
+            EXPECT_EQ(tabFont, font);
+        }
     }
+    EXPECT_GT(sheets, 0) << "the coordinate system is edited in a sheet";
 }
 
 TEST_F(EveryKindSheet, RecordOfEveryKindAcceptedThroughItsSheetSavesAndReopensEqual)

@@ -194,4 +194,66 @@ TEST_F(PropertySheetTest, ApplyOnlyWhileModifiedAndOkAppliesEveryPageMade)
     EXPECT_EQ(first.resets, 0);
 }
 
+// Gives the sheet's tab control a font when it starts, as record pages give it the settings' font.
+class TabFontPage : public CPropertyPage {
+public:
+    explicit TabFontPage(UINT id) : CPropertyPage(id) {}
+    CFont* font = nullptr;
+    bool foundTabs = false;
+    BOOL OnInitDialog() override
+    {
+        CTabCtrl* tabs = GetSheet()->GetTabControl();
+        foundTabs = tabs != nullptr;
+        if (tabs && font) tabs->SetFont(font);
+        return CPropertyPage::OnInitDialog();
+    }
+};
+
+// The sheet has its tab control from the start of its window: a starting page finds it and gives
+// it a font; it holds a tab per page with the page's title, follows the active page and a changed
+// title, is hidden in a wizard, and is gone with the sheet's window.
+TEST_F(PropertySheetTest, TheTabControlIsThereForThePagesAndFollowsThem)
+{
+    for (const bool wizard : {false, true}) {
+        SCOPED_TRACE(wizard ? "wizard" : "sheet");
+        CFont font;
+        font.CreatePointFont(100, "DejaVu Serif");
+        TabFontPage first(IDD_WIZARD_START);
+        TabFontPage second(IDD_WIZARD_NAME);
+        first.font = &font;
+        CPropertySheet sheet("Options");
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        if (wizard) sheet.SetWizardMode();
+        EXPECT_EQ(sheet.GetTabControl(), nullptr);
+        CScriptedFrontEnd frontEnd;
+        CFrontEndScope scope(frontEnd);
+        frontEnd.Add([&](CWnd&) {
+            CTabCtrl* tabs = sheet.GetTabControl();
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_EQ(tabs->GetParent(), &sheet);
+            EXPECT_EQ(sheet.GetDlgItem(AFX_IDC_TAB_CONTROL), tabs);
+            EXPECT_EQ(tabs->GetFont(), &font);
+            EXPECT_EQ((tabs->GetStyle() & WS_VISIBLE) != 0, !wizard);
+            ASSERT_EQ(tabs->GetItemCount(), 2);
+            EXPECT_EQ(tabs->GetItemText(0), first.GetPageTitle());
+            EXPECT_EQ(tabs->GetItemText(1), second.GetPageTitle());
+            EXPECT_EQ(tabs->GetCurSel(), 0);
+            EXPECT_TRUE(sheet.SetActivePage(1));
+            EXPECT_TRUE(second.foundTabs);
+            EXPECT_EQ(tabs->GetCurSel(), 1);
+            second.SetPageTitle("Names");
+            EXPECT_EQ(tabs->GetItemText(1), "Names");
+            sheet.RemovePage(0);
+            ASSERT_EQ(tabs->GetItemCount(), 1);
+            EXPECT_EQ(tabs->GetItemText(0), "Names");
+            EXPECT_EQ(tabs->GetCurSel(), 0);
+            sheet.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+        EXPECT_TRUE(first.foundTabs);
+        EXPECT_EQ(sheet.GetTabControl(), nullptr);
+    }
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The stand-alone coordinate system editor: Edit > Add Datum Transformation > Seven Parameter asks
-for the group with its whole question, and the new record's Seven Parameter page shows each caption
-whole beside its field; two records dragged in the list show their outlines at the pointer.
+"""The stand-alone coordinate system editor, its settings naming a default font: Edit > Add Datum
+Transformation > Seven Parameter asks for the group with its whole question, and the new record's
+Seven Parameter page shows each caption whole beside its field and its tab in the default font;
+two records dragged in the list show their outlines at the pointer.
 
     /usr/bin/python3 coordinate_system_editor.py --program <build>/desktop/brannock --out <folder>
 """
@@ -71,8 +72,33 @@ class Editor:
     sx = None  # pixels a dialog unit across
 
 
+# The editor's display font, named in its settings before it starts.
+DEFAULT_FONT = "DejaVu Sans"
+
+
+def name_the_editors_default_font(walk):
+    """The user hive names the editor's default font (its "Default Font" value, key made when
+    missing, value replaced)."""
+    path = ["Software", "Corvane", "VORNA"]
+    hive = os.path.join(walk.settings, "user.hive")
+    lines = open(hive, encoding="utf-8").read().splitlines() if os.path.exists(hive) else ["format 1", "end"]
+    if not lines or lines[-1] != "end":
+        raise StepFailed("the user hive does not end with its end line: %s" % hive)
+    lines.pop()
+    known = {line.lower() for line in lines if line.startswith("key ")}
+    for n in range(1, len(path) + 1):
+        key = "key " + " ".join('"%s"' % k for k in path[:n])
+        if key.lower() not in known:
+            lines.append(key)
+    lines.append("key " + " ".join('"%s"' % k for k in path))
+    lines += ['value "Default Font" sz "%s"' % DEFAULT_FONT, "end"]
+    with open(hive, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def start_the_editor(walk):
     """The coordinate system editor starts beside the desktop and shows its main window."""
+    name_the_editors_default_font(walk)
     with open(os.path.join(walk.out, "vorna95.stderr"), "w") as err:
         process = subprocess.Popen([editor_path(walk)], env=walk.env, cwd=walk.work, stdout=subprocess.DEVNULL, stderr=err)
     walk.editor = Editor()
@@ -175,10 +201,47 @@ def the_seven_parameter_page_shows_its_captions_whole(walk):
     if len(glyph) > 3 or pieces != 2:
         raise StepFailed("the scale factor's caption ends in a glyph %d px wide in %d pieces, not in its colon: it is cut"
                          % (len(glyph), pieces))
+    the_tab_shows_in_the_default_font(walk, raw, width, (x, y, w, h))
     walk.key(sheet, "Escape")
     walk.gone(sheet, 20, "the record's sheet")
     walk.anchors.remove(sheet)
     walk.focus(editor.window)
+
+
+def ink_bands(raw, width, x0, x1, y0, y1):
+    """The bands of rows from y0 to y1 with a text pixel between the columns x0 and x1, each as
+    [top, bottom, left, right] of its ink."""
+    bands = []
+    for py in range(y0, y1):
+        xs = [px for px in range(x0, x1) if max(raw[(py * width + px) * 3:(py * width + px) * 3 + 3]) < INK]
+        if not xs:
+            continue
+        if bands and bands[-1][1] == py - 1:
+            band = bands[-1]
+            band[1], band[2], band[3] = py, min(band[2], xs[0]), max(band[3], xs[-1])
+        else:
+            bands.append([py, py, xs[0], xs[-1]])
+    return bands
+
+
+def the_tab_shows_in_the_default_font(walk, raw, width, box):
+    """The sheet's one tab, "Seven Parameter", reads in the settings' default font: its ink is as
+    wide and as tall as that of the same name in the editor's list of the group's transformations,
+    which the editor shows in that font."""
+    x, y, w, h = box
+    tab = ink_bands(raw, width, x + 4, x + w // 2, y, y + 60)
+    ex, ey, ew, eh = window_box(walk, walk.editor.window)
+    # The right pane's rows above the sheet: tool bar, record tabs, the list's header, then the one
+    # transformation of the new group.
+    item = ink_bands(raw, width, ex + ew // 2 + 8, ex + ew - 8, ey, min(y - 30, ey + eh))
+    if not tab or not item:
+        raise StepFailed("no tab label (%s) or no list item (%s) to compare" % (tab, item))
+    t, i = tab[0], item[-1]
+    tw, th, iw, ih = t[3] - t[2] + 1, t[1] - t[0] + 1, i[3] - i[2] + 1, i[1] - i[0] + 1
+    walk.note("the tab's label is %d x %d px, the list's \"Seven Parameter\" %d x %d px" % (tw, th, iw, ih))
+    if abs(tw - iw) > 1 or abs(th - ih) > 1:
+        raise StepFailed("the tab's label (%d x %d px) is not in the list's font (%d x %d px): the tabs are not in the "
+                         "default font" % (tw, th, iw, ih))
 
 
 def the_panes_are_sized_by_their_bar(walk):

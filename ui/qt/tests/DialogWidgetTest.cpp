@@ -40,6 +40,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QTabBar>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
@@ -1118,4 +1119,55 @@ TEST_F(DialogWidgetTest, TheControlsShowTheFontsTheProgramGivesThem)
         qobject_cast<QPushButton*>(w.widgetFor(IDCANCEL))->click();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+// Gives the sheet's tab control the program's font when it starts.
+class TabFontPage : public CPropertyPage {
+public:
+    TabFontPage() : CPropertyPage(410) {}
+    CFont face;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        face.CreateFont(-17, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Serif");
+        GetSheet()->GetTabControl()->SetFont(&face);
+        return CPropertyPage::OnInitDialog();
+    }
+};
+
+} // namespace
+
+// A sheet's tabs show in the font its page gave the sheet's tab control, and in the sheet's own
+// font again once the tab control is given none.
+TEST_F(DialogWidgetTest, ASheetsTabsShowInTheFontOfItsTabControl)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::AddText(kWizardTemplates, "wizard.ui", &error), nullptr) << error;
+    TabFontPage start;
+    NamePage name;
+    CPropertySheet sheet("Job");
+    sheet.AddPage(&start);
+    sheet.AddPage(&name);
+    QTimer::singleShot(0, [&] {
+        uiqt::SheetWidget* w = uiqt::QtFrontEnd::ActiveSheet();
+        ASSERT_NE(w, nullptr);
+        QTabBar* tabs = w->tabs();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->font().family(), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(tabs->font().pixelSize(), 17);
+        EXPECT_TRUE(tabs->font().bold());
+        // Another page: the tabs keep their font.
+        tabs->setCurrentIndex(1);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(tabs->font().family(), QStringLiteral("DejaVu Serif"));
+        sheet.GetTabControl()->SetFont(nullptr);
+        EXPECT_EQ(tabs->font(), w->font());
+        w->button(PSBTN_CANCEL)->click();
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
