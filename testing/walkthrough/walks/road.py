@@ -110,37 +110,41 @@ def set_the_road_links_debug_value(walk, name, value):
 
 def the_road_links_trace_file_in_the_trace_mode(walk):
     """With the machine's debug setting "Trace" 1 the road link started from the CAD menu and
-    closed writes its trace file VESQOR.TRA in the folder it runs in: its name line, the session's
-    start and, at its end, the session's end and "(Normal termination)"; the setting back at 0, the
-    next run writes none."""
+    closed writes its trace file VESQOR.TRA in the folder it runs in, and its road editor the trace
+    file RDED.TRA from the project's opening to its closing: each its name line, the session's start
+    and, at its end, the session's end and "(Normal termination)"; the setting back at 0, the next
+    run writes neither."""
     set_the_road_links_debug_value(walk, "Trace", 1)
-    def traces():
-        return [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names if n == "VESQOR.TRA"]
-    for old in traces():
+    def traces(name="VESQOR.TRA"):
+        return [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names if n == name]
+    for old in traces() + traces("RDED.TRA"):
         os.remove(old)
     link = start_the_road_link(walk)
     walk.key(link, "alt+F4")
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
 
-    def ended():
-        for path in traces():
+    def ended(name):
+        for path in traces(name):
             lines = open(path, encoding="latin-1").read().splitlines()
             if lines and lines[-1] == "(Normal termination)":
                 return path, lines
         return None
-    path, lines = walk.until(ended, 20, "the road link left no trace file that ends its session under " + walk.work)
-    walk.note("the trace file %s: %s" % (os.path.relpath(path, walk.work), " | ".join(lines)))
-    if lines[0] != "VESQOR trace file" or not lines[1].startswith("====================== session starts: ") \
-            or not lines[-2].startswith("====================== session ends  : "):
-        raise StepFailed("the trace file's lines are not its head and end: %r" % lines)
+    for name, head in (("VESQOR.TRA", "VESQOR trace file"), ("RDED.TRA", "RDED trace file")):
+        path, lines = walk.until(lambda: ended(name), 20,
+                                 "the road link left no trace file %s that ends its session under %s" % (name, walk.work))
+        walk.note("the trace file %s: %s" % (os.path.relpath(path, walk.work), " | ".join(lines)))
+        if lines[0] != head or not lines[1].startswith("====================== session starts: ") \
+                or not lines[-2].startswith("====================== session ends  : "):
+            raise StepFailed("the trace file's lines are not its head and end: %r" % lines)
+        os.remove(path)
     set_the_road_links_debug_value(walk, "Trace", 0)
-    os.remove(path)
     link = start_the_road_link(walk)
     walk.key(link, "alt+F4")
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
     walk.settle()
-    if traces():
-        raise StepFailed("the road link wrote a trace file with the trace setting at 0: %s" % traces())
+    if traces() or traces("RDED.TRA"):
+        raise StepFailed("the road link wrote a trace file with the trace setting at 0: %s" %
+                         (traces() + traces("RDED.TRA")))
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
 
