@@ -219,8 +219,9 @@ def new_save_and_close_a_road_in_the_road_link(walk):
 
 def open_a_road_and_see_its_alignment_in_the_plan(walk):
     """A road of four IPs (two curves, one with spirals) is put into the project's road data folder;
-    in the road link, File > Open Road lists it and Enter opens it: the plan window shows its
-    alignment, zoomed to it. The picture: vesqor-road-plan.png."""
+    in the road link, File > Open Road lists it and Enter opens it, with the message that the road
+    has no natural cross-sections (road condition 21): the plan window shows its alignment, zoomed
+    to it. The pictures: the message and vesqor-road-plan.png."""
     main = walk.main
     road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
     folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
@@ -267,7 +268,15 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
     walk.run(["xdotool", "key", "p"], check=True)
     dialog = walk.window("Open Road", 20)
     walk.screenshot("vesqor-open-road.png")
+    shown = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(dialog, "Return")
+    # The road has no natural cross-sections: its display in the plan says so (road condition 21).
+    message = walk.until(lambda: next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "^Vesqor$"]).split()
+                                       if i not in shown), None), 20,
+                         "message that the opened road has no natural cross-sections")
+    walk.screenshot("vesqor-open-road-no-sections.png")
+    walk.key(message, "Return")
+    walk.gone(message, 10, "the message that the opened road has no natural cross-sections")
     walk.gone(dialog, 20, "the Open Road dialog (Enter)")
     area, after = drawn_in_plan(walk.screenshot("vesqor-road-plan.png"))
     walk.note("road link plan area %s: %d drawn pixels before the road, %d with it" % (area, before, after))
@@ -329,8 +338,10 @@ def edit_a_new_roads_horizontal_alignment(walk):
     walk.screenshot("vesqor-horizontal-pi.png")
     before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(horizontal, "alt+c")
-    box = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
-                if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    # The road's display is made again, and the road has no natural cross-sections: a message.
+    box = walk.until(lambda: next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                                   if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None),
+                     20, "message on closing the Horizontal dialog")
     if box:
         walk.screenshot("vesqor-horizontal-close-warning.png")
         walk.note("closing the Horizontal dialog asked: " + walk.run(["xdotool", "getwindowname", box]).strip())
