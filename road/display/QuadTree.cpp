@@ -303,11 +303,17 @@ void TQuadTree::SetExtent(double min1, double min2, double max1, double max2)
     const double e1 = (max1 - min1) * 0.2, e2 = (max2 - min2) * 0.2;
     min1_ = min1 - e1, max1_ = max1 + e1;
     min2_ = min2 - e2, max2_ = max2 + e2;
+    // An extent of no width along an axis (a drawing of one point, or of points in one line)
+    // has cells of no width there: it is widened about its middle to cells of unit half-width.
+    if (!(max1_ > min1_))
+        min1_ = min1 - QuadCells, max1_ = max1 + QuadCells;
+    if (!(max2_ > min2_))
+        min2_ = min2 - QuadCells, max2_ = max2 + QuadCells;
     half1_ = (max1_ - min1_) * 0.5 / QuadCells;
     half2_ = (max2_ - min2_) * 0.5 / QuadCells;
-    if (half1_ == 0)
+    if (!(half1_ > 0))
         half1_ = 1.0;
-    if (half2_ == 0)
+    if (!(half2_ > 0))
         half2_ = 1.0;
     extentSet_ = true;
 }
@@ -669,6 +675,11 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
     auto span = [](double lo, double hi, double wMin, double wMax, int level, std::int16_t& first, std::int16_t& last) {
         const int n = 1 << level;
         const double w = (hi - lo) / n;
+        // Without a cell width or a window bound that is a number, every cell of the level.
+        if (!(w > 0) || !std::isfinite(w) || std::isnan(wMin) || std::isnan(wMax)) {
+            first = 0, last = static_cast<std::int16_t>(n - 1);
+            return;
+        }
         const double a = std::clamp(std::floor((wMin - lo) / w) - 1, 0.0, n - 1.0);
         const double b = std::clamp(std::floor((wMax - lo) / w) + 1, 0.0, n - 1.0);
         int f = static_cast<int>(a), l = static_cast<int>(b);

@@ -334,11 +334,8 @@ bool UpdateRoadDisplay()
     plan->Configuration()->PickFilter = DesignPointPickFilter;
     DrawIPPoints();
     JoinElementsToPoints();
-    // A road without any section gets no labels and no complaint: its key-station sections are
-    // not computed at every update, so a road on a terrain surface has none until its sections are
-    // computed (one without a terrain surface is never out of date).
-    TNatXSSection section{};
-    if (EnsureNatXSLoaded() && FirstNatXS(section)) DrawPositionLabels();
+    // The labels at the road's natural cross-sections; a road without any gets road condition 21.
+    DrawPositionLabels();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);
     plan->Configuration()->PickFilter = DefaultPickFilter;
     return true;

@@ -1,4 +1,5 @@
 #include "road/editor/RoadEditor.h"
+#include "road/shell/TraceFile.h"
 #include "road/editor/RoadPoints.h"
 #include "road/editor/DesignHeights.h"
 #include "road/editor/ApplySuperForm.h"
@@ -201,9 +202,17 @@ void ResetRoadEditState()
     if (RoadChangedHandler) RoadChangedHandler();
 }
 
+TTraceFile& RoadEditorTrace()
+{
+    static TTraceFile trace;
+    return trace;
+}
+
 bool InitRoadEditor()
 {
     TRoadEditState& st = RoadEditState();
+    // The road editor's trace, while the program traces (nothing otherwise).
+    RoadEditorTrace().Open(RoadEditorTraceName);
     ReadDesignSettings();
     TDQM* plan = ProgramModels().Plan;
     TDQM* ls = ProgramModels().LongSection;
@@ -275,6 +284,7 @@ bool RDEDFinalise()
 {
     RoadEditState().initialised = false;
     const bool released = ReleaseRoadTables();
+    RoadEditorTrace().Close();
     if (VesqorSeams().FreeFormatDirectives) VesqorSeams().FreeFormatDirectives();
     return released;
 }

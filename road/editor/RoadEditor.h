@@ -110,5 +110,11 @@ bool ReleaseRoadTables();
 bool RDEDInitialise();
 bool RDEDFinalise();
 
+// The road editor's trace file: opened at project open while the program traces, closed at
+// project close.
+class TTraceFile;
+TTraceFile& RoadEditorTrace();
+inline constexpr const char* RoadEditorTraceName = "RDED";
+
 // Fills the shell's and the road data's entries that the road editor owns.
 void InstallRoadEditorSeams();

@@ -1895,6 +1895,11 @@ private:
             w.resize(w.sizeHint());
         }
         w.move(form.Left(), form.Top());
+        // A form shown by ShowModal is modal from its first showing: made modal only afterwards,
+        // its window would have to be hidden and shown again at once, which the window manager
+        // may leave unmapped (every other window disabled and the form nowhere to be seen).
+        if (form.Modal())
+            w.setWindowModality(Qt::ApplicationModal);
         w.show();
         if (TWinControl* active = form.ActiveControl())
             FormWidget::FocusWidgetOf(*active);

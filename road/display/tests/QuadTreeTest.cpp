@@ -360,4 +360,36 @@ TEST_F(QuadTreeIndex, ZoomedFarOutAQueryThinsSmallEntitiesButKeepsAnnotatedPoint
     EXPECT_EQ(Query(*tree, {0, 0, 1000, 1000}, true).size(), 2000u);
 }
 
+// A drawing of one point has an extent of no size (the model's extent is that of its entities):
+// a view redrawn over it, zoomed onto the point or beside it, finds the point where it lies and
+// only there, thinned or not.
+TEST_F(QuadTreeIndex, ADrawingOfOnePointIsQueriedSoundly)
+{
+    tree->Rebuild(500, 700, 500, 700);
+    const std::int32_t p = AddPoint(500, 700);
+    tree->PixelSize1 = tree->PixelSize2 = 0.5;
+    struct Case {
+        const char* what;
+        TQuadBox window;
+        bool found;
+    };
+    for (const Case& c : {Case{"the point's own place", {500, 700, 500, 700}, true},
+                          Case{"a window starting at the point", {500, 700, 510, 710}, true},
+                          Case{"a window ending at the point", {490, 690, 500, 700}, true},
+                          Case{"a window about it", {400, 600, 600, 800}, true},
+                          Case{"a window beside it", {501, 700, 510, 710}, false},
+                          Case{"a window far off", {-1e6, -1e6, -1e6 + 1, -1e6 + 1}, false}})
+        for (bool noDecimation : {true, false}) {
+            const auto got = Query(*tree, c.window, noDecimation);
+            EXPECT_EQ(got.count({ekPoint, p}) == 1, c.found) << c.what << (noDecimation ? "" : ", thinned");
+            EXPECT_LE(got.size(), 1u) << c.what;
+        }
+    // A drawing along a line (no width across it) too.
+    tree->Rebuild(100, 700, 900, 700);
+    const std::int32_t q = AddPoint(300, 700);
+    const auto along = Query(*tree, {300, 700, 300, 700});
+    EXPECT_EQ(along.count({ekPoint, q}), 1u);
+    EXPECT_EQ(along.count({ekPoint, p}), 0u);
+}
+
 }  // namespace

@@ -133,9 +133,9 @@ TEST_F(DCRoadImport, TheChosenRoadOfTwoIsMadeSavedAndOpened)
     ASSERT_EQ(LoadSuperTable().size(), 1u);
     EXPECT_NEAR(LoadSuperTable()[0].station, 90, 1e-9);
     EXPECT_EQ(Assignments(), (std::vector<std::pair<double, std::string>>{{0, "T1|T1"}, {300, "T2|T2"}}));
-    // The road it replaced had no natural cross-sections: its closing said so (road condition
-    // 21), and nothing else was reported.
-    EXPECT_EQ(errors, std::vector<std::string>{RoadConditionMessage(RoadConditionNoSections, 0)});
+    // The road it replaced had no natural cross-sections, nor has the road made: its closing and
+    // the display of the new road said so (road condition 21), and nothing else was reported.
+    EXPECT_EQ(errors, std::vector<std::string>(2, RoadConditionMessage(RoadConditionNoSections, 0)));
 }
 
 // A collector file that gives no road, or whose road choice is cancelled, leaves the open road
@@ -614,8 +614,9 @@ TEST_F(DCRoadImport, ACentreLineFileKeepsItsSubsidiaryAlignmentsAndTheirProfiles
         "N,EDGEL\r\n,,1000.0000,19.0000,,,\r\n,,1250.0000,21.0000,,,\r\n,,1600.0000,20.0000,,,\r\n\r\n";
     SetCentreLineFileName(dir.write("subs.tdf", text));
     ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
-    // The only message: the road it replaced had no natural cross-sections (road condition 21).
-    ASSERT_EQ(errors, std::vector<std::string>{RoadConditionMessage(RoadConditionNoSections, 0)});
+    // The only messages: neither the road it replaced nor the road made has natural cross-sections
+    // (road condition 21, at the closing of the one and the display of the other).
+    ASSERT_EQ(errors, std::vector<std::string>(2, RoadConditionMessage(RoadConditionNoSections, 0)));
     const std::string first = folder + "subs1.tdf", second = folder + "subs2.tdf";
     ASSERT_TRUE(ExportCentreLineFile(first));
     TClineFile in, out;

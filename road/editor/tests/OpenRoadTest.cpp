@@ -8,6 +8,8 @@
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/OpenRoad.h"
+#include "road/editor/RoadDisplay.h"
+#include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/editor/XSBrowser.h"
@@ -233,7 +235,10 @@ TEST_F(OpenRoad, ANewRoadsSurfaceIsNamedAfterTheProjectsTerrainSurface)
             EXPECT_EQ(NatSurfaceDefinitionAt(1, 50).kind, 3);
         }
     }
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    // The road has no natural cross-sections yet: each opening's display says so, and nothing else
+    // is reported.
+    EXPECT_FALSE(errors.empty());
+    for (const std::string& e : errors) EXPECT_EQ(e, RoadConditionMessage(RoadConditionNoSections, 0));
 }
 
 }  // namespace

@@ -902,7 +902,8 @@ TEST_F(RoadLineWork, UpdatingTheOpenRoadsDisplayKeepsItsLineWork)
     EXPECT_EQ(Elements(true).size(), 4u);
     EXPECT_EQ(JoinElementsToPoints(), 0);
     EXPECT_EQ(Elements(true).size(), 4u);
-    EXPECT_TRUE(errors.empty());
+    // The road has no natural cross-sections: each update with a label switch on says so.
+    EXPECT_EQ(errors, std::vector<std::string>(3, RoadConditionMessage(RoadConditionNoSections, 0)));
 }
 
 TEST_F(RoadLineWork, TheClosedRoadsLineWorkStaysJoinedToItsDesignPoints)

@@ -5,9 +5,14 @@
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/roaddata/RoadStrings.h"
+#include "road/shell/PellamState.h"
 #include "road/shell/units/PagedArray.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -243,6 +248,39 @@ TEST_F(RoadEditorInit, CloseLeavesNoPagedTable)
     EXPECT_EQ(freed, std::vector<std::string>{"directives"});
     VesqorSeams().FreeFormatDirectives = nullptr;
     EXPECT_FALSE(RoadEditState().initialised);
+}
+
+// While the program traces, the road editor's trace file is opened when a project opens (beside
+// a file of its name on the search folders) and ends with the session's end when it closes;
+// without tracing there is none.
+TEST_F(RoadEditorInit, TheEditorsTraceRunsFromProjectOpenToItsClose)
+{
+    const auto lines = [](const std::string& path) {
+        std::vector<std::string> out;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    };
+    std::ofstream(folder + "RDED").close();
+    ASSERT_TRUE(RDEDInitialise());
+    ASSERT_TRUE(RDEDFinalise());
+    EXPECT_FALSE(std::filesystem::exists(folder + "RDED.TRA")) << "not tracing";
+
+    PellamState().TraceMode = true;
+    ASSERT_TRUE(RDEDInitialise());
+    std::vector<std::string> open = lines(folder + "RDED.TRA");
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0], "RDED trace file");
+    EXPECT_EQ(open[1].rfind("====================== session starts: ", 0), 0u) << open[1];
+    ASSERT_TRUE(RDEDFinalise());
+    const std::vector<std::string> closed = lines(folder + "RDED.TRA");
+    ASSERT_EQ(closed.size(), 4u);
+    EXPECT_EQ(closed[2].rfind("====================== session ends  : ", 0), 0u) << closed[2];
+    EXPECT_EQ(closed[3], "(Normal termination)");
+    // Closed once: the fixture's own close adds nothing.
+    RDEDFinalise();
+    EXPECT_EQ(lines(folder + "RDED.TRA").size(), 4u);
+    PellamState().TraceMode = false;
 }
 
 }  // namespace

@@ -110,37 +110,41 @@ def set_the_road_links_debug_value(walk, name, value):
 
 def the_road_links_trace_file_in_the_trace_mode(walk):
     """With the machine's debug setting "Trace" 1 the road link started from the CAD menu and
-    closed writes its trace file VESQOR.TRA in the folder it runs in: its name line, the session's
-    start and, at its end, the session's end and "(Normal termination)"; the setting back at 0, the
-    next run writes none."""
+    closed writes its trace file VESQOR.TRA in the folder it runs in, and its road editor the trace
+    file RDED.TRA from the project's opening to its closing: each its name line, the session's start
+    and, at its end, the session's end and "(Normal termination)"; the setting back at 0, the next
+    run writes neither."""
     set_the_road_links_debug_value(walk, "Trace", 1)
-    def traces():
-        return [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names if n == "VESQOR.TRA"]
-    for old in traces():
+    def traces(name="VESQOR.TRA"):
+        return [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names if n == name]
+    for old in traces() + traces("RDED.TRA"):
         os.remove(old)
     link = start_the_road_link(walk)
     walk.key(link, "alt+F4")
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
 
-    def ended():
-        for path in traces():
+    def ended(name):
+        for path in traces(name):
             lines = open(path, encoding="latin-1").read().splitlines()
             if lines and lines[-1] == "(Normal termination)":
                 return path, lines
         return None
-    path, lines = walk.until(ended, 20, "the road link left no trace file that ends its session under " + walk.work)
-    walk.note("the trace file %s: %s" % (os.path.relpath(path, walk.work), " | ".join(lines)))
-    if lines[0] != "VESQOR trace file" or not lines[1].startswith("====================== session starts: ") \
-            or not lines[-2].startswith("====================== session ends  : "):
-        raise StepFailed("the trace file's lines are not its head and end: %r" % lines)
+    for name, head in (("VESQOR.TRA", "VESQOR trace file"), ("RDED.TRA", "RDED trace file")):
+        path, lines = walk.until(lambda: ended(name), 20,
+                                 "the road link left no trace file %s that ends its session under %s" % (name, walk.work))
+        walk.note("the trace file %s: %s" % (os.path.relpath(path, walk.work), " | ".join(lines)))
+        if lines[0] != head or not lines[1].startswith("====================== session starts: ") \
+                or not lines[-2].startswith("====================== session ends  : "):
+            raise StepFailed("the trace file's lines are not its head and end: %r" % lines)
+        os.remove(path)
     set_the_road_links_debug_value(walk, "Trace", 0)
-    os.remove(path)
     link = start_the_road_link(walk)
     walk.key(link, "alt+F4")
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
     walk.settle()
-    if traces():
-        raise StepFailed("the road link wrote a trace file with the trace setting at 0: %s" % traces())
+    if traces() or traces("RDED.TRA"):
+        raise StepFailed("the road link wrote a trace file with the trace setting at 0: %s" %
+                         (traces() + traces("RDED.TRA")))
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
 
@@ -215,8 +219,9 @@ def new_save_and_close_a_road_in_the_road_link(walk):
 
 def open_a_road_and_see_its_alignment_in_the_plan(walk):
     """A road of four IPs (two curves, one with spirals) is put into the project's road data folder;
-    in the road link, File > Open Road lists it and Enter opens it: the plan window shows its
-    alignment, zoomed to it. The picture: vesqor-road-plan.png."""
+    in the road link, File > Open Road lists it and Enter opens it, with the message that the road
+    has no natural cross-sections (road condition 21): the plan window shows its alignment, zoomed
+    to it. The pictures: the message and vesqor-road-plan.png."""
     main = walk.main
     road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
     folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
@@ -263,7 +268,15 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
     walk.run(["xdotool", "key", "p"], check=True)
     dialog = walk.window("Open Road", 20)
     walk.screenshot("vesqor-open-road.png")
+    shown = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(dialog, "Return")
+    # The road has no natural cross-sections: its display in the plan says so (road condition 21).
+    message = walk.until(lambda: next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "^Vesqor$"]).split()
+                                       if i not in shown), None), 20,
+                         "message that the opened road has no natural cross-sections")
+    walk.screenshot("vesqor-open-road-no-sections.png")
+    walk.key(message, "Return")
+    walk.gone(message, 10, "the message that the opened road has no natural cross-sections")
     walk.gone(dialog, 20, "the Open Road dialog (Enter)")
     area, after = drawn_in_plan(walk.screenshot("vesqor-road-plan.png"))
     walk.note("road link plan area %s: %d drawn pixels before the road, %d with it" % (area, before, after))
@@ -325,8 +338,10 @@ def edit_a_new_roads_horizontal_alignment(walk):
     walk.screenshot("vesqor-horizontal-pi.png")
     before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(horizontal, "alt+c")
-    box = next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
-                if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    # The road's display is made again, and the road has no natural cross-sections: a message.
+    box = walk.until(lambda: next((i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+                                   if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None),
+                     20, "message on closing the Horizontal dialog")
     if box:
         walk.screenshot("vesqor-horizontal-close-warning.png")
         walk.note("closing the Horizontal dialog asked: " + walk.run(["xdotool", "getwindowname", box]).strip())

@@ -13,6 +13,29 @@ import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
 
 
+def answer_until_gone(walk, window, before, picture=None, seconds=40):
+    """Answers with Return every window with a title that comes up, not among before, until the
+    window is gone (a message of the road's display may come while it closes); their titles."""
+    before = list(before) + [window] + ([walk.main] if walk.main else [])
+    titles = []
+    deadline = walk.deadline(seconds)
+    while window in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        shown = walk.new_windows(before)
+        if shown:
+            title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+            if not titles and picture:
+                walk.screenshot(picture)
+            titles.append(title)
+            walk.key(shown[0], "Return")
+            walk.gone(shown[0], 10, "the window \"%s\"" % title)
+            before.append(shown[0])
+        elif deadline.over():
+            raise StepFailed("the window stayed open (answered: %s)" % ", ".join(titles))
+        else:
+            deadline.pause()
+    return titles
+
+
 # The road link's Export dialog: the second entry of its Road page (DC file) and OK.
 ROAD_EXPORT_DC_FILE, ROAD_EXPORT_OK = (80, 76), (371, 42)
 # The thirteenth entry, "TDF file": eleven rows of 13 pixels below "DC file".
@@ -94,7 +117,7 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     walk.screenshot("vesqor-quarry-horizontal.png")
     before = visible()
     walk.key(horizontal, "alt+c")
-    for title in answer_new_windows(before + [horizontal], "vesqor-quarry-horizontal-close.png"):
+    for title in answer_until_gone(walk, horizontal, before + [link], "vesqor-quarry-horizontal-close.png"):
         walk.note("closing the Horizontal dialog asked: " + title)
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
     before = visible()
@@ -157,10 +180,8 @@ def export_a_new_road_to_a_data_collector_file(walk):
     horizontal = straight_in_the_horizontal_editor(walk, link, ("5000", "3000"), ("30", "250"))
     before = visible()
     walk.key(horizontal, "alt+c")
-    for box in new_windows(before + [horizontal]):
-        walk.note("closing the Horizontal dialog asked: " + walk.run(["xdotool", "getwindowname", box]).strip())
-        walk.key(box, "Return")
-        walk.gone(box, 10, "the message on closing the Horizontal dialog")
+    for title in answer_until_gone(walk, horizontal, before + [link]):
+        walk.note("closing the Horizontal dialog asked: " + title)
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
     # "E&xport" shares its key with "E&xit": the key marks the item, Return opens it.
     walk.key(link, "alt+f")
@@ -601,7 +622,7 @@ def compute_a_new_roads_natural_sections_from_a_terrain_model(walk):
     horizontal = straight_in_the_horizontal_editor(walk, link, ("3000", "6000"), ("45", "300"))
     before = visible()
     walk.key(horizontal, "alt+c")
-    for title in answer_new_windows(before + [horizontal], None):
+    for title in answer_until_gone(walk, horizontal, before + [link]):
         walk.note("closing the Horizontal dialog asked: " + title)
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
     before = visible()
@@ -816,6 +837,13 @@ def export_a_road_with_templates_and_natural_sections_to_a_tdf_file(walk):
     choose_file(walk, source)
     for title in walk.answer_windows(seen + [link, dialog], None, until=lambda: dialog not in visible()):
         walk.note("the TDF import showed: " + title)
+    # The display of the road made tells when it has no natural cross-sections (it may come last).
+    try:
+        walk.until(lambda: next(iter(walk.new_windows(seen + [link, dialog, walk.main])), None), 10, "no further message")
+        for title in walk.answer_windows(seen + [link, dialog], None):
+            walk.note("the TDF import showed: " + title)
+    except StepFailed:
+        pass
     before_files = section_files()
 
     # Road > Options: the Surfaces page's primary surface.

@@ -130,6 +130,12 @@ def import_the_road(walk):
     choose_file(walk, path)
     walk.gone(dialog, 60, "the Import dialog after the TDF import")
     titles = walk.answer_windows(seen + [dialog], "super-import-message.png")
+    # The imported road's display in the plan: it has no natural cross-sections yet (its message
+    # may come after the others).
+    if titles.count("Vesqor") < 2:
+        walk.until(lambda: next(iter(walk.new_windows(seen + [dialog, walk.main])), None), 20,
+                   "no message of the imported road's display")
+        titles += walk.answer_windows(seen + [dialog], "super-import-display-message.png")
     if titles:
         walk.note("the TDF import showed: " + ", ".join(titles))
     walk.key(link, "alt+r")

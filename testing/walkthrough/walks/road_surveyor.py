@@ -314,6 +314,12 @@ def import_a_road_with_a_template(walk):
     choose_file(walk, path)
     walk.gone(dialog, 60, "the Import dialog after the TDF import")
     titles = walk.answer_windows(seen + [dialog], "surveyor-import-message.png")
+    # The display of the road made tells when it has no natural cross-sections (it may come last).
+    try:
+        walk.until(lambda: next(iter(walk.new_windows(seen + [dialog, walk.main])), None), 10, "no further message")
+        titles += walk.answer_windows(seen + [dialog], "surveyor-import-display-message.png")
+    except StepFailed:
+        pass
     if titles:
         walk.note("the TDF import showed: " + ", ".join(titles))
     made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
@@ -669,8 +675,29 @@ def a_pick_in_the_plan_fills_the_horizontal_fields(walk):
                          % (end[1], end[2], start_row))
     before = present(walk)
     walk.key(horizontal, "alt+c")
-    titles = walk.answer_windows(before, "surveyor-pick-close.png", keys=("n",),
-                                 until=lambda: horizontal not in visible(walk))
+    titles = []
+    others = list(before) + [walk.main]
+    deadline = walk.deadline(40)
+    # The question whether to keep the changes is answered No; the message of the road's display
+    # that follows (no natural cross-sections) with OK.
+    while horizontal in visible(walk) or walk.new_windows(others):
+        shown = walk.new_windows(others)
+        if not shown:
+            if deadline.over():
+                raise StepFailed("the Horizontal dialog did not close (answered: %s)" % ", ".join(titles))
+            deadline.pause()
+            continue
+        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+        if not titles:
+            walk.screenshot("surveyor-pick-close.png")
+        titles.append(title)
+        walk.key(shown[0], "n")
+        try:
+            walk.gone(shown[0], 3, "the window \"%s\" (No)" % title)
+        except StepFailed:
+            walk.key(shown[0], "Return")
+            walk.gone(shown[0], 10, "the window \"%s\"" % title)
+        others.append(shown[0])
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
     if titles:
         walk.note("closing the Horizontal dialog after the pick showed: " + ", ".join(titles))
@@ -756,13 +783,21 @@ def the_help_topics_open_the_road_links_help(walk):
 
 def the_saved_road_opens_from_the_file_menus_recent_roads(walk):
     """The road saved and closed heads the File menu's recent roads of the road link started from
-    the desktop: File, then 1 opens it (Road > Horizontal opens on an open road only, and shows
-    its elements); Close Road closes it again without a question (with the message that the road
-    has no natural cross-sections)."""
+    the desktop: File, then 1 opens it, its display telling that the road has no natural
+    cross-sections (Road > Horizontal opens on an open road only, and shows its elements; its
+    closing makes the display again, with that message); Close Road closes it again without a
+    question (with the same message)."""
     link = walk.link
     walk.key(link, "alt+f")
     walk.screenshot("surveyor-recent-road-menu.png")
+    before = present(walk)
     walk.press("1")
+    # The road's display in the plan: it has no natural cross-sections (road condition 21).
+    walk.until(lambda: next(iter(walk.new_windows(before + [walk.main])), None), 20,
+               "no message of the recent road's display")
+    opened = walk.answer_windows(before, "surveyor-recent-road-display-message.png")
+    if opened != ["Vesqor"]:
+        raise StepFailed("opening the recent road showed: " + ", ".join(opened))
     walk.key(link, "alt+r")
     walk.press("h")
     try:
@@ -774,7 +809,7 @@ def the_saved_road_opens_from_the_file_menus_recent_roads(walk):
     walk.key(horizontal, "alt+c")
     titles = walk.answer_windows(before, "surveyor-recent-horizontal-close.png",
                                  until=lambda: horizontal not in visible(walk))
-    if titles:
+    if titles != ["Vesqor"]:
         raise StepFailed("closing the Horizontal dialog of the recent road showed: " + ", ".join(titles))
     close_the_road_without_sections(walk, "surveyor-recent-road-close-message.png",
                                     "Close Road of the recent road only viewed")
@@ -789,7 +824,13 @@ def the_road_opened_and_only_viewed_closes_without_a_question(walk):
     walk.key(link, "alt+f")
     walk.press("p")
     dialog = walk.window("^Open Road$", 20)
+    before = present(walk)
     walk.key(dialog, "Return")
+    walk.until(lambda: next(iter(walk.new_windows(before + [dialog, walk.main])), None), 20,
+               "no message of the opened road's display")
+    opened = walk.answer_windows(before + [dialog])
+    if opened != ["Vesqor"]:
+        raise StepFailed("opening the road showed: " + ", ".join(opened))
     walk.gone(dialog, 20, "the Open Road dialog (Enter)")
     # Road > Horizontal opens on an open road only; looked at and closed.
     walk.key(link, "alt+r")
@@ -800,7 +841,7 @@ def the_road_opened_and_only_viewed_closes_without_a_question(walk):
     walk.key(horizontal, "alt+c")
     titles = walk.answer_windows(before, "surveyor-viewed-horizontal-close.png",
                                  until=lambda: horizontal not in visible(walk))
-    if titles:
+    if titles != ["Vesqor"]:
         raise StepFailed("closing the Horizontal dialog of the road only viewed showed: " + ", ".join(titles))
     close_the_road_without_sections(walk, "surveyor-viewed-road-close-message.png", "Close Road of the road only viewed")
     walk.screenshot("surveyor-viewed-road-closed.png")

@@ -534,6 +534,12 @@ def import_the_design_road(walk):
     choose_file(walk, path)
     walk.gone(dialog, 60, "the Import dialog after the TDF import")
     titles = walk.answer_windows(seen + [dialog], "terrain-import-message.png")
+    # The display of the road made tells when it has no natural cross-sections (it may come last).
+    try:
+        walk.until(lambda: next(iter(walk.new_windows(seen + [dialog, walk.main])), None), 10, "no further message")
+        titles += walk.answer_windows(seen + [dialog], "terrain-import-display-message.png")
+    except StepFailed:
+        pass
     if titles:
         walk.note("the TDF import showed: " + ", ".join(titles))
     made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
@@ -760,6 +766,12 @@ def the_exports_of_the_road_on_the_measured_ground(walk):
     choose_file(walk, os.path.join(out, "terrain-out.tdf"))
     walk.gone(dialog, 60, "the Import dialog after the TDF import")
     titles = walk.answer_windows(seen + [dialog], "terrain-reimport-message.png")
+    # The display of the road read back tells when the road has no natural cross-sections.
+    try:
+        walk.until(lambda: next(iter(walk.new_windows(seen + [dialog, walk.main])), None), 10, "no further message")
+        titles += walk.answer_windows(seen + [dialog], "terrain-reimport-display-message.png")
+    except StepFailed:
+        pass
     if titles:
         walk.note("the TDF import of the exported file showed: " + ", ".join(titles))
     made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
@@ -1191,6 +1203,12 @@ def import_the_valley_road(walk):
     choose_file(walk, path)
     walk.gone(dialog, 60, "the Import dialog after the TDF import")
     titles = walk.answer_windows(seen + [dialog], "valley-import-message.png")
+    # The display of the road made tells when it has no natural cross-sections (it may come last).
+    try:
+        walk.until(lambda: next(iter(walk.new_windows(seen + [dialog, walk.main])), None), 10, "no further message")
+        titles += walk.answer_windows(seen + [dialog], "valley-import-display-message.png")
+    except StepFailed:
+        pass
     if titles:
         walk.note("the TDF import showed: " + ", ".join(titles))
     walk.key(link, "alt+r")
@@ -1367,6 +1385,12 @@ def the_dc_export_read_back(walk):
     choose_file(walk, target)
     walk.gone(dialog, 60, "the Import dialog after the DC import")
     titles = walk.answer_windows(seen + [dialog], "valley-dc-import-message.png", keys=("n", "Return"))
+    # The display of the road made tells when it has no natural cross-sections (it may come last).
+    try:
+        walk.until(lambda: next(iter(walk.new_windows(seen + [dialog, walk.main])), None), 10, "no further message")
+        titles += walk.answer_windows(seen + [dialog], "valley-dc-import-display-message.png")
+    except StepFailed:
+        pass
     walk.note("the DC import showed: %s" % (", ".join(titles) or "nothing"))
     walk.screenshot("valley-dc-imported.png")
     walk.key(link, "alt+r")

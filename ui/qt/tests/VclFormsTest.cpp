@@ -4,6 +4,7 @@
 #include "ui/qt/VclForms.h"
 #include "ui/qt/FrameWindow.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/Prompter.h"
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -33,6 +34,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QSlider>
@@ -986,6 +988,84 @@ TEST_F(VclFormsTest, TheWindowIsEnabledExactlyWhenItsFormIs)
     EXPECT_FALSE(window->isEnabled());
     main.SetEnabled(true);
     EXPECT_TRUE(window->isEnabled());
+    main.Hide();
+    Settle();
+}
+
+// A message box raised while a modal form opens (from its OnShow, when every other window is
+// already disabled and its own is not yet there) or while it runs is shown usable above the
+// window the user works in, never under a disabled or hidden one; the modal form's window is
+// shown once, modal from the start (a window hidden and shown again at once can be left unmapped
+// by the window manager); and the frame is usable again when the form closes.
+TEST_F(VclFormsTest, BoxesOfAModalFormAreShownUsableAndTheFrameIsEnabledAfter)
+{
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 320, 220);
+    main.Show();
+    Settle();
+    QWidget* frame = uiqt::vclFormWidget(main);
+    ASSERT_NE(frame, nullptr);
+    frame->activateWindow();
+    Settle();
+    ASSERT_EQ(QApplication::activeWindow(), frame);
+
+    TForm dialog(nullptr);
+    dialog.SetBounds(40, 40, 200, 120);
+    int dialogHides = 0;
+    struct HideCounter : QObject {
+        TForm* form = nullptr;
+        int* hides = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide && o == uiqt::vclFormWidget(*form))
+                ++*hides;
+            return false;
+        }
+    } counter;
+    counter.form = &dialog;
+    counter.hides = &dialogHides;
+    qApp->installEventFilter(&counter);
+
+    struct Seen {
+        bool shown = false, usable = false, frameDisabled = false, overTheDialog = false;
+    };
+    std::vector<Seen> seen;
+    const auto answer = [&] {
+        QObject scope;
+        QTimer::singleShot(50, &scope, [&] {
+            Seen s;
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            s.shown = box && box->isVisible();
+            s.usable = box && box->isEnabled();
+            s.frameDisabled = !frame->isEnabled();
+            QWidget* dialogWindow = uiqt::vclFormWidget(dialog);
+            s.overTheDialog = box && dialogWindow && dialogWindow->isVisible() && box->parentWidget() == dialogWindow;
+            seen.push_back(s);
+            if (box)
+                box->done(QMessageBox::Ok);
+        });
+        PrompterMessageBox("The road has no natural cross-sections.", "Vesqor", MB_OK | MB_ICONHAND);
+    };
+    dialog.OnShow = [&](TObject*) { answer(); };
+    QObject scope;
+    QTimer::singleShot(150, &scope, [&] {
+        answer();
+        dialog.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(mrOk, dialog.ShowModal());
+    qApp->removeEventFilter(&counter);
+    Settle();
+    ASSERT_EQ(seen.size(), 2u);
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        const char* when = k == 0 ? "while the form opens" : "while it runs";
+        EXPECT_TRUE(seen[k].shown) << when;
+        EXPECT_TRUE(seen[k].usable) << when;
+        EXPECT_TRUE(seen[k].frameDisabled) << when;
+    }
+    EXPECT_TRUE(seen[1].overTheDialog);
+    EXPECT_EQ(dialogHides, 0) << "the modal form's window was hidden while it ran";
+    EXPECT_TRUE(main.Enabled());
+    EXPECT_TRUE(frame->isEnabled());
     main.Hide();
     Settle();
 }
