@@ -600,10 +600,10 @@ struct tAccessTable::Statements {
     // The row Read read last, until this table object writes: its columns stored as nulls ('1').
     long lastRead = 0;
     std::string lastReadNulls;
-    // The same of the rows ReadTogether read last, by id, each until this table object writes it:
-    // where the row's marks begin in togetherNullMarks (one mark a column, each row's in turn).
-    // The rows' ids and where their marks begin, in the order read (a row's last read found
-    // last); a row written since has tAccessNullMarks::kGone.
+    // The same of the rows ReadTogether read last, each until this table object writes it: the
+    // rows' ids and where their marks begin in togetherNullMarks (one mark a column, each row's in
+    // turn), in the order read (a row's last read found last); a row written since has
+    // tAccessNullMarks::kGone.
     struct tAccessNullMarks {
         static constexpr std::size_t kGone = static_cast<std::size_t>(-1);
         std::vector<std::pair<long, std::size_t>> at;
@@ -1845,7 +1845,6 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
             columns.push_back(i);
         }
         s.imageColumns = std::move(columns);
-        s.imageFields.clear();
         for (int f = 0; f < d->FieldCount(); ++f) {
             const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
             Statements::ImageField field;
