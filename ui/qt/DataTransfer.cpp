@@ -164,11 +164,9 @@ QPixmap cursorPixmap(HCURSOR cursor)
     std::vector<std::uint32_t> pixels;
     if (!win::CursorImage(cursor, w, h, pixels, hotX, hotY))
         return QPixmap();
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]);
-    return QPixmap::fromImage(image);
+    // The pixels are 0xAARRGGBB words, row after row, as Qt's ARGB32 holds them.
+    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), w, h, w * 4, QImage::Format_ARGB32);
+    return QPixmap::fromImage(image.copy());
 }
 
 DWORD QtDragService::DoDragDropWithCursors(win::DataObject& data, DWORD allowedEffects, HCURSOR copyCursor, HCURSOR moveCursor)

@@ -411,7 +411,7 @@ QFont qtFontOf(const CFont& font, const QFont& base)
 void applyWindowFont(CWnd& wnd, QWidget& widget)
 {
     const CFont* font = wnd.GetFont();
-    if (!font || font->m_log.lfFaceName[0] == 0 && font->m_log.lfHeight == 0) {
+    if (!font || (font->m_log.lfFaceName[0] == 0 && font->m_log.lfHeight == 0)) {
         if (widget.testAttribute(Qt::WA_SetFont))
             widget.setFont(QFont());
         return;

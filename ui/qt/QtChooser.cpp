@@ -156,18 +156,17 @@ bool QtChooser::ChooseFolder(CFolderChoice& choice)
     };
     choice.refresh = show;
     if (followed) {
-        QObject::connect(&d, &QFileDialog::currentChanged, &d, [&](const QString& path) {
-            if (!path.isEmpty() && choice.selectionChanged) {
-                choice.selectionChanged(choice, path.toUtf8().constData(), QFileInfo(path).isDir());
-                show();
-            }
-        });
-        QObject::connect(&d, &QFileDialog::directoryEntered, &d, [&](const QString& path) {
+        // The selection moves with the highlighted entry and with the folder the user enters.
+        const auto moved = [&](const QString& path) {
             if (choice.selectionChanged) {
                 choice.selectionChanged(choice, path.toUtf8().constData(), QFileInfo(path).isDir());
                 show();
             }
+        };
+        QObject::connect(&d, &QFileDialog::currentChanged, &d, [moved](const QString& path) {
+            if (!path.isEmpty()) moved(path);
         });
+        QObject::connect(&d, &QFileDialog::directoryEntered, &d, moved);
         QTimer::singleShot(0, &d, [&] {
             // Placed over the window it was opened from: centred across it, its top a quarter of
             // that window's height below its top.

@@ -444,6 +444,15 @@ Registry& Reg()
     return r;
 }
 
+// The control a widget of the registry shows; null for any other object.
+TControl* ControlOfWidget(const QObject* widget)
+{
+    for (auto& [control, w] : Reg().widgets)
+        if (w == widget)
+            return const_cast<TControl*>(control);
+    return nullptr;
+}
+
 } // namespace
 
 namespace {
@@ -532,12 +541,7 @@ public:
     {
         if (e->type() != QEvent::ContextMenu)
             return false;
-        TControl* control = nullptr;
-        for (auto& [c, w] : Reg().widgets)
-            if (w == o) {
-                control = const_cast<TControl*>(c);
-                break;
-            }
+        TControl* control = ControlOfWidget(o);
         if (!control || dynamic_cast<TListView*>(control) || !control->PopupMenu() || !control->Enabled())
             return false;
         const QPoint global = static_cast<QContextMenuEvent*>(e)->globalPos();
@@ -1258,11 +1262,8 @@ private:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::FocusIn)
-            for (auto& [control, w] : Reg().widgets)
-                if (w == o) {
-                    FocusFromWidget(*const_cast<TControl*>(control));
-                    break;
-                }
+            if (TControl* control = ControlOfWidget(o))
+                FocusFromWidget(*control);
         // A grid whose options keep Tab inside it hears the key as its model does (a handler may
         // add a row at the last cell, or a combo box over a cell take it) rather than the view
         // moving its own current cell, which wraps from the last cell to the first.
@@ -1273,20 +1274,16 @@ private:
                 return true;
             if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
                 !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                for (auto& [control, w] : Reg().widgets)
-                    if (w == o) {
-                        auto* grid = dynamic_cast<TCustomGrid*>(const_cast<TControl*>(control));
-                        if (!grid || !(grid->Options & goTabs))
-                            break;
-                        TWinControl* target = form_->ActiveControl() ? form_->ActiveControl() : grid;
-                        unsigned short key = VK_TAB;
-                        RunUserEvent([&] {
-                            target->SendKeyDown(key, ShiftOf(k->modifiers() | (k->key() == Qt::Key_Backtab
-                                                                                    ? Qt::ShiftModifier
-                                                                                    : Qt::NoModifier)));
-                        });
-                        return true;
-                    }
+                if (auto* grid = dynamic_cast<TCustomGrid*>(ControlOfWidget(o)); grid && (grid->Options & goTabs)) {
+                    TWinControl* target = form_->ActiveControl() ? form_->ActiveControl() : grid;
+                    unsigned short key = VK_TAB;
+                    RunUserEvent([&] {
+                        target->SendKeyDown(key, ShiftOf(k->modifiers() | (k->key() == Qt::Key_Backtab
+                                                                                ? Qt::ShiftModifier
+                                                                                : Qt::NoModifier)));
+                    });
+                    return true;
+                }
         }
         return QWidget::eventFilter(o, e);
     }
@@ -1300,18 +1297,14 @@ private:
             box = o->parent();
         if (!box)
             return false;
-        for (auto& [control, w] : Reg().widgets)
-            if (w == box) {
-                auto* combo = dynamic_cast<TCustomComboBox*>(const_cast<TControl*>(control));
-                if (!combo || !combo->Enabled())
-                    return false;
-                unsigned short key = VK_TAB;
-                const Qt::KeyboardModifiers shift =
-                    k.modifiers() | (k.key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-                RunUserEvent([&] { combo->SendKeyDown(key, ShiftOf(shift)); });
-                return key == 0;
-            }
-        return false;
+        auto* combo = dynamic_cast<TCustomComboBox*>(ControlOfWidget(box));
+        if (!combo || !combo->Enabled())
+            return false;
+        unsigned short key = VK_TAB;
+        const Qt::KeyboardModifiers shift =
+            k.modifiers() | (k.key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        RunUserEvent([&] { combo->SendKeyDown(key, ShiftOf(shift)); });
+        return key == 0;
     }
 
     // The user's text for an edit, then the caret and selection the text leaves in its widget.
