@@ -137,26 +137,18 @@ void tJpegFile::SaveBitmap(const char* path, CBitmap& bitmap)
     std::vector<unsigned char> pixels(rowBytes * static_cast<std::size_t>(height));
 
     if (description.bmBitsPixel == 24) {
-        // A 24-bit bitmap's own bits, blue first: its rows top first, each of the bitmap's row
-        // length.
+        // A 24-bit bitmap's own pixels, read straight into packed RGB rows, top first.
         const std::shared_ptr<Bitmap> source = bitmap.GetBits();
         if (!source || source->pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
-        const std::size_t stride = static_cast<std::size_t>(description.bmWidthBytes);
-        if (stride < rowBytes) return;
-        std::vector<unsigned char> bits(stride * static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            unsigned char* row = bits.data() + static_cast<std::size_t>(y) * stride;
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t v = source->Pixel(x, y);
-                row[3 * x] = static_cast<unsigned char>(v & 0xFF);
-                row[3 * x + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-                row[3 * x + 2] = static_cast<unsigned char>((v >> 16) & 0xFF);
-            }
-        }
+        if (static_cast<std::size_t>(description.bmWidthBytes) < rowBytes) return;
         for (int y = 0; y < height; ++y) {
             unsigned char* row = pixels.data() + static_cast<std::size_t>(y) * rowBytes;
-            std::memcpy(row, bits.data() + static_cast<std::size_t>(y) * stride, rowBytes);
-            SwapRedBlue(row, width, 1);
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t v = source->Pixel(x, y);
+                row[3 * x] = static_cast<unsigned char>((v >> 16) & 0xFF);
+                row[3 * x + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+                row[3 * x + 2] = static_cast<unsigned char>(v & 0xFF);
+            }
         }
         WriteJpeg(path, pixels.data(), width, height, true, 100);
         return;

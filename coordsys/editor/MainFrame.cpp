@@ -576,13 +576,6 @@ CVornaListView::~CVornaListView()
         win::revokeDropTarget(dropWindow_);
 }
 
-namespace vornaframe_detail {
-
-// The character set of the program's fonts by the language of the user's locale.
-BYTE LanguageCharset() { return CVornaAppManager::LanguageCharset(); }
-
-}  // namespace vornaframe_detail
-
 void CVornaListView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
@@ -591,7 +584,7 @@ void CVornaListView::OnInitialUpdate()
     const std::string& named = CVornaAppManager::Get().DefaultFontName();
     listFont_.DeleteObject();
     listFont_.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                         named.empty() ? DEFAULT_CHARSET : vornaframe_detail::LanguageCharset(), OUT_DEFAULT_PRECIS,
+                         named.empty() ? DEFAULT_CHARSET : CVornaAppManager::LanguageCharset(), OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, named.empty() ? "Arial" : named.c_str());
     ShowRecords(false, PaneKind(false), nullptr);
     if (!dropTarget_ && m_hWnd) {
@@ -663,7 +656,7 @@ void CVornaListView::BuildDragImages(int pane, POINT dragPoint)
     const int left = pane == 0 ? 0 : LeftPaneWidth() + kSplitBar;
     CClientDC dc(this);
     CFont* old = listFont_.GetSafeHandle() ? dc.SelectObject(&listFont_) : nullptr;
-    // Each selected row as the pane draws it: no icon, its name 8 pixels in.
+    // Each selected row as the pane draws it: its small image, then its name.
     std::vector<CDragImages::Item> items;
     const CVornaListCtrl& list = lists_[pane];
     for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) {
