@@ -905,30 +905,28 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             notify(kChildCommand);
             return 0;
         }
-        if (LOWORD(wParam) == kEditorId) {
+        b.row = editRow_, b.column = editColumn_;
+        switch (HIWORD(wParam)) {
+        case tMaskedEdit::kExitKey:
+            b.param1 = static_cast<int>(SendMessage(editor_, tMaskedEdit::kGetExitCode, 0, 0));
+            notify(kEditExit);
+            break;
+        case tMaskedEdit::kTextChanged: notify(kEditChanged); break;
+        case tMaskedEdit::kDraggedBelow:
+            b.row = row_, b.column = column_;
+            notify(kEditDraggedBelow);
+            break;
+        case tMaskedEdit::kFocusGained: notify(kEditFocus); break;
+        case tMaskedEdit::kFocusLost: {
+            char16_t text[251] = {};
+            SendMessage(editor_, tMaskedEdit::kGetText, 251, reinterpret_cast<LPARAM>(text));
+            b.text = text;
             b.row = editRow_, b.column = editColumn_;
-            switch (HIWORD(wParam)) {
-            case tMaskedEdit::kExitKey:
-                b.param1 = static_cast<int>(SendMessage(editor_, tMaskedEdit::kGetExitCode, 0, 0));
-                notify(kEditExit);
-                break;
-            case tMaskedEdit::kTextChanged: notify(kEditChanged); break;
-            case tMaskedEdit::kDraggedBelow:
-                b.row = row_, b.column = column_;
-                notify(kEditDraggedBelow);
-                break;
-            case tMaskedEdit::kFocusGained: notify(kEditFocus); break;
-            case tMaskedEdit::kFocusLost: {
-                char16_t text[251] = {};
-                SendMessage(editor_, tMaskedEdit::kGetText, 251, reinterpret_cast<LPARAM>(text));
-                b.text = text;
-                b.row = editRow_, b.column = editColumn_;
-                editing_ = false;
-                notify(kEditEnded);
-                break;
-            }
-            default: break;
-            }
+            editing_ = false;
+            notify(kEditEnded);
+            break;
+        }
+        default: break;
         }
         return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);

@@ -24,6 +24,16 @@ constexpr LRESULT kFloatingActivate = 1, kFloatingNoActivate = 3;
 constexpr int kFloatingHitClient = 1;  // HTCLIENT
 constexpr DWORD kFloatingPopup = 0x80000000, kFloatingCaption = 0x00C00000, kFloatingSysMenu = 0x00080000;
 
+// The data view a view of the window is: the view itself, or the plan view a plan window shows.
+tDataView* DataViewOf(CView* view)
+{
+    if (auto* data = dynamic_cast<tDataView*>(view))
+        return data;
+    if (auto* plan = dynamic_cast<tPlanViewWnd*>(view))
+        return &plan->PlanView();
+    return nullptr;
+}
+
 } // namespace
 
 tFloatingWindow::tFloatingWindow() { g_floatingWindow = this; }
@@ -43,12 +53,7 @@ BOOL tFloatingWindow::DestroyWindow()
     // The window's view took the activation when it opened: the view it copies takes it back, so
     // that the plan window the user worked in is the active view again (the navigator follows it,
     // and the window can be opened again) rather than none.
-    tDataView* copy = nullptr;
-    if (CView* made = m_hWnd ? GetActiveView() : nullptr) {
-        copy = dynamic_cast<tDataView*>(made);
-        if (auto* plan = dynamic_cast<tPlanViewWnd*>(made); plan && !copy)
-            copy = &plan->PlanView();
-    }
+    tDataView* copy = m_hWnd ? DataViewOf(GetActiveView()) : nullptr;
     const bool wasActive = copy && tDataView::ActiveView() == copy;
     tDataView* source = copy ? copy->SourceView() : nullptr;
     const BOOL done = CMiniFrameWnd::DestroyWindow();
@@ -152,11 +157,7 @@ tFloatingWindow* OpenFloatingWindow()
     }
     window->InitialUpdateFrame(context.m_pCurrentDoc, TRUE);
     window->SetWindowText(LoadStr(tFloatingWindow::kTitleText));
-    CView* made = window->GetActiveView();
-    tDataView* copy = dynamic_cast<tDataView*>(made);
-    if (auto* plan = dynamic_cast<tPlanViewWnd*>(made); plan && !copy)
-        copy = &plan->PlanView();
-    if (copy)
+    if (tDataView* copy = DataViewOf(window->GetActiveView()))
         copy->SetSourceView(data);
     window->ShowWindow(SW_SHOWNOACTIVATE);
     // On the screen as a window of its own (the front end keeps it above the main frame).

@@ -32,8 +32,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
 #include <string>
 
 IMPLEMENT_DYNCREATE(CDrummelView, CView)

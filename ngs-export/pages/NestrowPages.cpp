@@ -224,9 +224,9 @@ bool CNestrowGrid::OnEndEditing(ROWCOL row, ROWCOL col)
 BOOL CNestrowGrid::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     CGXControl* before = GetCurrentCellControl();
-    const bool pick = commitChoices && HIWORD(wParam) == CBN_SELCHANGE && before && before->Kind() == gxKindDropDown &&
-                      before->IsActive() && lParam && dynamic_cast<CWnd*>(before) &&
-                      dynamic_cast<CWnd*>(before)->GetSafeHwnd() == reinterpret_cast<HWND>(lParam);
+    auto* list = dynamic_cast<CWnd*>(before);
+    const bool pick = commitChoices && HIWORD(wParam) == CBN_SELCHANGE && list && before->Kind() == gxKindDropDown &&
+                      before->IsActive() && lParam && list->GetSafeHwnd() == reinterpret_cast<HWND>(lParam);
     const BOOL handled = CGXGridWnd::OnCommand(wParam, lParam);
     // While the list is still open the pick is stored when the cell is left.
     if (pick && !before->IsDropDownOpen()) CommitCurrentCell();
