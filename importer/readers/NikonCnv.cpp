@@ -353,7 +353,7 @@ struct Conversion {
         } else if (!IsNull(bsCircle)) {
             // The set-up's circle reading to the backsight as a face 1 observation, level (a
             // quarter circle in the file's angle unit).
-            const char* va = angleUnit == 0 ? "90.00000" : angleUnit == 1 ? "100.00000" : "3200.0000";
+            const char* va = angleUnit == 0 ? "90.00000" : angleUnit == 1 ? "100.00000" : "1600.0000";
             WriteObservation(ReadObservation("F1," + backsight2 + ",,," + circleText + "," + va));
         }
     }
