@@ -282,6 +282,13 @@ void Redraw(TDQM* model)
         DisplayManager()->RefreshModel(model);
 }
 
+// The road becomes the open project's last road.
+void MakeProjectsLastRoad(int road)
+{
+    if (TProject* project = CurrentProject())
+        project->Statdat.LastRoadEdited = road;
+}
+
 } // namespace
 
 void InstallRoadDrawingSeams()
@@ -350,13 +357,9 @@ void InstallRoadDrawingSeams()
         }
         SetFolderRoadStatusBlock(folder, road, block);
         SetFolderRoadInfoFlag(folder, road, 4, 2);
-        if (TProject* project = CurrentProject())
-            project->Statdat.LastRoadEdited = road;
+        MakeProjectsLastRoad(road);
     };
-    s.SetProjectCurrentRoad = [](int road) {
-        if (TProject* project = CurrentProject())
-            project->Statdat.LastRoadEdited = road;
-    };
+    s.SetProjectCurrentRoad = MakeProjectsLastRoad;
     s.MakeAlignmentLayerCurrent = [] { MakeOnlyCurrent(ProgramModels().Plan, LoadLangString(AlignmentLayerText)); };
     // The long section: chainage is the model's fourth value, the level its third.
     s.AddSectionCadPoint = [](std::uint32_t key, double chainage, double level, std::int32_t& id) {

@@ -36,6 +36,19 @@ bool DrNear(double a, double b) { return std::fabs(a - b) <= 0.001; }
 bool DrSame(const TSectionPoint& a, const TSectionPoint& b) { return DrNear(a.offset, b.offset) && DrNear(a.level, b.level); }
 bool DrSkin() { return RoadDataSeams().SkinMode && RoadDataSeams().SkinMode(); }
 
+// What make answers, the current line attributes and style left as they were.
+template <class F>
+int DrKeepingLineStyle(F make)
+{
+    TLineStyleRecord saved;
+    GetCurrentLineAttributes(saved);
+    const int current = GetCurrentLineStyle();
+    const int made = make();
+    SetCurrentLineAttributes(saved);
+    SetCurrentLineStyle(current);
+    return made;
+}
+
 // A design feature's point style (the current point attributes left as they were).
 int DrDesignPointStyle(const std::string& feature)
 {
@@ -506,29 +519,20 @@ int TemplateGotoLineType()
 
 int TemplateDesignLineStyle(const std::string& surface)
 {
-    TLineStyleRecord saved;
-    GetCurrentLineAttributes(saved);
-    const int current = GetCurrentLineStyle();
-    const int style = DesignSurfaceLineStyle(surface);
-    SetCurrentLineAttributes(saved);
-    SetCurrentLineStyle(current);
+    const int style = DrKeepingLineStyle([&] { return DesignSurfaceLineStyle(surface); });
     return style > 0 ? style : GetDefaultLineStyle();
 }
 
 int TemplateConstructionLineStyle(int designStyle)
 {
-    TLineStyleRecord saved;
-    GetCurrentLineAttributes(saved);
-    const int current = GetCurrentLineStyle();
-    TLineStyleRec style;
-    GetLineStyle(designStyle > 0 ? designStyle : GetDefaultLineStyle(), style);
-    style.LineType = 5;
-    style.Colour = 2;
-    SetCurrentLineAttributes(StyleBytes(style));
-    const int made = FindOrAddLineStyle() ? GetCurrentLineStyle() : GetDefaultLineStyle();
-    SetCurrentLineAttributes(saved);
-    SetCurrentLineStyle(current);
-    return made;
+    return DrKeepingLineStyle([&] {
+        TLineStyleRec style;
+        GetLineStyle(designStyle > 0 ? designStyle : GetDefaultLineStyle(), style);
+        style.LineType = 5;
+        style.Colour = 2;
+        SetCurrentLineAttributes(StyleBytes(style));
+        return FindOrAddLineStyle() ? GetCurrentLineStyle() : GetDefaultLineStyle();
+    });
 }
 
 bool PutTemplateDrawing(TDQM& model, TTemplateDrawing& drawing)
@@ -552,18 +556,15 @@ bool PutTemplateDrawing(TDQM& model, TTemplateDrawing& drawing)
     const auto gotoStyleOf = [&](int base) {
         const auto found = gotoStyles.find(base);
         if (found != gotoStyles.end()) return found->second;
-        TLineStyleRecord saved;
-        GetCurrentLineAttributes(saved);
-        const int current = GetCurrentLineStyle();
-        TLineStyleRec style;
-        GetLineStyle(base, style);
-        style.LineType = static_cast<std::int16_t>(TemplateGotoLineType());
-        style.PatternLength = TDQMSize{2, 75};
-        style.PatternSize = TDQMSize{2, 15};
-        SetCurrentLineAttributes(StyleBytes(style));
-        const int made = FindOrAddLineStyle() ? GetCurrentLineStyle() : base;
-        SetCurrentLineAttributes(saved);
-        SetCurrentLineStyle(current);
+        const int made = DrKeepingLineStyle([&] {
+            TLineStyleRec style;
+            GetLineStyle(base, style);
+            style.LineType = static_cast<std::int16_t>(TemplateGotoLineType());
+            style.PatternLength = TDQMSize{2, 75};
+            style.PatternSize = TDQMSize{2, 15};
+            SetCurrentLineAttributes(StyleBytes(style));
+            return FindOrAddLineStyle() ? GetCurrentLineStyle() : base;
+        });
         gotoStyles[base] = made;
         return made;
     };

@@ -127,22 +127,9 @@ std::string CurrentSurfaceName(TTemplateWork&)
     return GetDesignSurface(St().designSurface, r) ? LibraryRecordName(r.data()) : std::string();
 }
 
-// Whether the design line points being recorded come from a batter (its slope, ditch or stubs):
-// the segments that reach them are batter segments.
-bool& RecordingBatter()
-{
-    static bool on = false;
-    return on;
-}
-struct TBatterSegments {
-    TBatterSegments() { RecordingBatter() = true; }
-    ~TBatterSegments() { RecordingBatter() = false; }
-    TBatterSegments(const TBatterSegments&) = delete;
-    TBatterSegments& operator=(const TBatterSegments&) = delete;
-};
-
-// A design line point: on the surface's line, and unless trying, in the store.
-bool RecordLinePoint(const TSectionPoint& p, TTemplateWork& work)
+// A design line point: on the surface's line, and unless trying, in the store. A point of a batter
+// (its slope, ditch or stubs) marks the segment that reaches it as a batter segment.
+bool RecordLinePoint(const TSectionPoint& p, TTemplateWork& work, bool batter = false)
 {
     auto& lines = work.lines[static_cast<size_t>(St().designSurface)];
     if (lines.empty()) lines.emplace_back();
@@ -154,7 +141,7 @@ bool RecordLinePoint(const TSectionPoint& p, TTemplateWork& work)
     const std::int16_t under = static_cast<std::int16_t>(SurfaceUnder(p));
     std::memcpy(e.content + 21, &under, 2);
     // A batter's segments are told apart from the other segments of the design line.
-    e.content[DesignVertexBatterMark] = RecordingBatter() && St().previousPoint != 0 ? 1 : 0;
+    e.content[DesignVertexBatterMark] = batter && St().previousPoint != 0 ? 1 : 0;
     if (!AddDesignLinePoint(CurrentSurfaceName(work), e, St().previousPoint)) {
         Error(7, "");
         return false;
@@ -310,14 +297,7 @@ bool RecordPoints(PointList& list, TTemplateWork& work, bool batter = false)
         }
         if (!St().pendingPoint && Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4))
             return false;
-        bool ok;
-        if (batter) {
-            const TBatterSegments segments;
-            ok = RecordLinePoint(p, work);
-        } else {
-            ok = RecordLinePoint(p, work);
-        }
-        if (!ok) return false;
+        if (!RecordLinePoint(p, work, batter)) return false;
         Walk().haveSegment = true;
         Walk().segmentStart = St().current;
         Walk().segmentEnd = p;
@@ -331,10 +311,9 @@ bool Stubs(const TemplateElementRecord& el, TTemplateWork& work)
     const TSectionPoint start = St().current;
     const double width = TemplateDouble(el, TemplateField::DitchWidth);
     auto line = [&](TSectionPoint a, TSectionPoint b) {
-        const TBatterSegments segments;
         const std::int32_t keep = St().previousPoint;
         St().previousPoint = 0;
-        const bool ok = RecordLinePoint(a, work) && RecordLinePoint(b, work);
+        const bool ok = RecordLinePoint(a, work, true) && RecordLinePoint(b, work, true);
         St().previousPoint = keep;
         return ok;
     };

@@ -42,8 +42,7 @@ bool TTraceFile::Open(const std::string& name)
     NetFindClose(found);
     if (folder.back() != '/')
         folder += '/';
-    path_ = folder + name + ".TRA";
-    out_.open(path_, std::ios::out | std::ios::trunc | std::ios::binary);
+    out_.open(folder + name + ".TRA", std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out_.is_open())
         return false;
     out_ << name << " trace file\n";

@@ -23,7 +23,6 @@ public:
 
 private:
     std::ofstream out_;
-    std::string path_;
 };
 
 // The program's own trace, opened at start-up while tracing is on.

@@ -307,31 +307,23 @@ std::string ReadSysDatString(int number)
     return d ? d->text : NullStringSYSValue;
 }
 
-namespace {
-
 // A write that fails raises the registry error to the caller.
-template <class F>
-bool Written(F write)
-{
-    write();
-    return true;
-}
-
-}  // namespace
-
 bool WriteSysDatInteger(int number, int value)
 {
-    return Written([&] { SysDatRegistry().WriteInteger(ValueName(number), value); });
+    SysDatRegistry().WriteInteger(ValueName(number), value);
+    return true;
 }
 
 bool WriteSysDatString(int number, const std::string& value)
 {
-    return Written([&] { SysDatRegistry().WriteString(ValueName(number), value); });
+    SysDatRegistry().WriteString(ValueName(number), value);
+    return true;
 }
 
 bool WriteSysDatFloat(int number, long double value)
 {
-    return Written([&] { SysDatRegistry().WriteFloat(ValueName(number), value); });
+    SysDatRegistry().WriteFloat(ValueName(number), value);
+    return true;
 }
 
 namespace {
@@ -421,12 +413,14 @@ int ReadUserSettingInt(const std::string& name, int def) { return TRegistry2::Cr
 
 bool WriteUserSetting(const std::string& name, const std::string& value)
 {
-    return Written([&] { TRegistry2::CreateUser().WriteString(name, value); });
+    TRegistry2::CreateUser().WriteString(name, value);
+    return true;
 }
 
 bool WriteUserSettingInt(const std::string& name, int value)
 {
-    return Written([&] { TRegistry2::CreateUser().WriteInteger(name, value); });
+    TRegistry2::CreateUser().WriteInteger(name, value);
+    return true;
 }
 
 namespace {
