@@ -36,27 +36,26 @@ std::uint64_t tRecordDeleter::OtherWritesNow()
 void tRecordDeleter::Touch(long pointID)
 {
     WriteKeptOf(pointID);
-    if (holdersKnown_) touched_.insert(pointID);
+    if (holdersKnown_) searched_.Emplace(pointID);
     if (!ahead_.empty()) ahead_.erase(pointID);
 }
 
 void tRecordDeleter::FindCoordinateHolders()
 {
     holdersKnown_ = true;
-    holders_.clear();
-    touched_.clear();
+    searched_.clear();
     neMarks_ = MarksOf(NECoordinates());
     llMarks_ = MarksOf(LLCoordinates());
     holdersOthers_ = OtherWritesNow();
     // Every row counts, whatever its status: a point with any row is searched as before.
     tNECoordinateTbl ne{};
     NECoordinates().ForEachRow(&ne, [&] {
-        holders_.insert(ne.PointID);
+        searched_.Emplace(ne.PointID);
         return true;
     });
     tLLCoordinateTbl ll{};
     LLCoordinates().ForEachRow(&ll, [&] {
-        holders_.insert(ll.PointID);
+        searched_.Emplace(ll.PointID);
         return true;
     });
 }
@@ -146,18 +145,21 @@ void tRecordDeleter::DeleteCoordinates(long pointID)
     DeleteRows(LLCoordinates(), ids);
 }
 
+bool tRecordDeleter::HoldersStillKnown()
+{
+    if (!holdersKnown_) return false;
+    const bool known = OnlyOwnWritesSince(NECoordinates(), neMarks_) && OnlyOwnWritesSince(LLCoordinates(), llMarks_) &&
+                       OtherWritesNow() == holdersOthers_;
+    if (!known) holdersKnown_ = false;
+    return known;
+}
+
 void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
 {
-    if (holdersKnown_) {
-        const bool known = OnlyOwnWritesSince(NECoordinates(), neMarks_) && OnlyOwnWritesSince(LLCoordinates(), llMarks_) &&
-                           OtherWritesNow() == holdersOthers_;
-        if (!known) holdersKnown_ = false;
-        else if (pointID != 0 && !holders_.count(pointID) && !touched_.count(pointID)) {
-            // Held no coordinate row and got none since: nothing to delete or disable. The rows
-            // the caller goes on to write are the point's, and are searched if it comes again.
-            touched_.insert(pointID);
-            return;
-        }
+    if (HoldersStillKnown() && pointID != 0) {
+        // Held no coordinate row and got none since: nothing to delete or disable. The rows the
+        // caller goes on to write are the point's, and are searched if it comes again.
+        if (searched_.Emplace(pointID).second) return;
     }
     Touch(pointID);
     tZorPointTbl point;
@@ -188,6 +190,47 @@ void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
             LLCoordinates().Update(&row);
         }
     }
+}
+
+bool tRecordDeleter::NoEvidenceTables()
+{
+    if (noEvidence_ == 1) return true;
+    if (!skipEmpty_) return false;
+    // Each table is asked in turn; a table found empty stays so for the run.
+    const bool none = !MayHoldRows(Vectors()) && !MayHoldRows(TerrestrialObservations()) && !MayHoldRows(LevelRuns()) &&
+                      !MayHoldRows(ReducedObservations()) && !MayHoldRows(Azimuths()) &&
+                      !MayHoldRows(LaserObservations()) && !MayHoldRows(PositionSolutions());
+    if (none) noEvidence_ = 1;
+    return none;
+}
+
+void tRecordDeleter::RetireOtherEvidence(long pointID, int storedClass)
+{
+    if (SettledWithoutSearch(pointID, storedClass)) return;
+    ExpandForUpdate(pointID, storedClass);
+    DisableWGSDeleteLocalCoordinates(pointID);
+    DisableObservations(pointID);
+    DisablePositionSolutions(pointID);
+}
+
+bool tRecordDeleter::SettledWithoutSearch(long pointID, int storedClass)
+{
+    // A compact point's expansion writes rows, and a point whose class is not given is read.
+    if (pointID == 0 || storedClass < 0 || storedClass == 1 || !holdersKnown_ || AccessPointClassColumn() < 0)
+        return false;
+    if (!NoEvidenceTables()) return false;
+    // As each of the four steps does first.
+    WriteKeptOf(pointID);
+    if (!HoldersStillKnown() || searched_.contains(pointID)) return false;
+    // What the four leave: the point held full for its Update unless it is full already, its
+    // class known, its coordinate rows searched from now on, its row read ahead no longer given
+    // and no point held as the observations' search read it.
+    heldFull_ = storedClass != 3 ? pointID : 0;
+    known_ = KnownClass{pointID, 3, tAccessTable::Generation(ttPoint)};
+    searched_.Emplace(pointID);
+    if (!ahead_.empty()) ahead_.erase(pointID);
+    afterObservations_.pointID = 0;
+    return true;
 }
 
 bool tRecordDeleter::MayHoldRows(tAccessTable& table)
@@ -331,6 +374,7 @@ void tRecordDeleter::Ahead::clear()
     rows.clear();
     live.clear();
     count = 0;
+    given = 0;
 }
 
 size_t tRecordDeleter::Ahead::find(long id) const
@@ -343,6 +387,7 @@ size_t tRecordDeleter::Ahead::find(long id) const
 
 void tRecordDeleter::Ahead::erase(long id)
 {
+    if (id == given) return;
     const size_t k = find(id);
     if (k == npos) return;
     live[k] = 0;
@@ -399,18 +444,28 @@ void tRecordDeleter::ReadPointsAhead(const std::vector<long>& ids)
 
 int tRecordDeleter::ReadStoredPoint(long pointID, tZorPointTbl& row)
 {
+    const tZorPointTbl* stored = ReadStoredPoint(pointID);
+    if (!stored) return 0;
+    row = *stored;
+    return 1;
+}
+
+const tZorPointTbl* tRecordDeleter::ReadStoredPoint(long pointID)
+{
     WriteKeptOf(pointID);
     if (!ahead_.empty()) {
         const size_t at = ahead_.find(pointID);
         if (at != Ahead::npos && OnlyOwnWritesSince(Points(), aheadMarks_) && OtherWritesNow() == aheadOthers_) {
-            // The point's own writes went through Touch, which dropped its row.
-            row = ahead_.rows[at];
-            ahead_.erase(pointID);
-            return 1;
+            // The point's own writes went through Touch, which dropped its row. The row stays in
+            // place, no longer to be given, until the next read ahead.
+            ahead_.live[at] = 0;
+            --ahead_.count;
+            ahead_.given = pointID;
+            return &ahead_.rows[at];
         }
         if (at != Ahead::npos) ahead_.clear();
     }
-    return Points().Read(pointID, &row);
+    return Points().Read(pointID, &readRow_) ? &readRow_ : nullptr;
 }
 
 void tRecordDeleter::Update(const tZorPointTbl& point, const tZorPointTbl* stored)
@@ -456,22 +511,24 @@ void tRecordDeleter::CreateAndUpdateLater(const tNECoordinateTbl& coordinate, co
         return;
     }
     Touch(point.PointID);
-    if (kept_.empty()) kept_.reserve(tAccessTable::kReadTogether);
-    Kept& kept = kept_.emplace_back(Kept{coordinate, stored, point});
+    if (kept_.capacity() == 0) kept_.reserve(tAccessTable::kReadTogether);
+    Kept& kept = kept_.emplace_back(coordinate, stored, point);
     // The coordinate row of the point found by its id, as Create gives it; the point keeps its
     // stored class, full for the point ExpandForUpdate holds, as Update writes it.
     kept.coordinate.PointID = point.PointID;
     kept.point.PointClass = point.PointID == heldFull_ ? 3 : stored.PointClass;
     if (point.PointID == heldFull_) heldFull_ = 0;
     known_ = KnownClass{};
-    keptPoints_.insert(point.PointID);
+    keptPoints_.Emplace(point.PointID);
 }
 
 void tRecordDeleter::WriteKept()
 {
     if (kept_.empty()) return;
-    std::vector<Kept> kept;
-    kept.swap(kept_);
+    // The rows are written from the second list (kept_ takes its room for the next turn).
+    writing_.clear();
+    writing_.swap(kept_);
+    const std::vector<Kept>& kept = writing_;
     keptPoints_.clear();
     std::vector<const void*> coordinates;
     std::vector<std::pair<const void*, const void*>> points;

@@ -4,12 +4,11 @@
 // position work on one point at a time: Expand (or ExpandForUpdate), DisableWGSDeleteLocalCoordinates,
 // DisableObservations, then create the new coordinate and write the point back with Update.
 // Disabling a row sets its ObservationStatus to 1.
+#include "base/graphics/tFlatIdMap.h"
 #include "engine/access/tRecordFinder.h"
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class tRecordDeleter : public tRecordFinder {
@@ -40,6 +39,9 @@ public:
     void Update(const tZorPointTbl& point, const tZorPointTbl* stored = nullptr);
     // The point's row as stored (as Update takes it); 0 when there is none.
     int ReadStoredPoint(long pointID, tZorPointTbl& row);
+    // The same row without its copy: null when there is none. It stays valid until this deleter
+    // next reads a point or reads points ahead.
+    const tZorPointTbl* ReadStoredPoint(long pointID);
     // For a task that reads many points in a known order: the stored rows of the ids are read
     // now, together (tAccessTable::ReadTogether), and ReadStoredPoint gives each of them from
     // what was read, once, while this deleter has not expanded, disabled or written that point
@@ -71,6 +73,14 @@ public:
     void CreateAndUpdateLater(const tNECoordinateTbl& coordinate, const tZorPointTbl& point, const tZorPointTbl& stored);
     void WriteKept();
 
+    // For a task that gives a point a new position: ExpandForUpdate(pointID, storedClass), then
+    // DisableWGSDeleteLocalCoordinates, DisableObservations and DisablePositionSolutions of the
+    // point, with the effect of the four. A point of another class but 1 (compact) that held no
+    // coordinate row when FindCoordinateHolders looked, of a run that found every observation and
+    // solution table empty (SkipEmptyObservationTables), has nothing to retire: it is settled
+    // without a search.
+    void RetireOtherEvidence(long pointID, int storedClass = -1);
+
 protected:
     // False when the table may be left out of a search (SkipEmptyObservationTables).
     bool MayHoldRows(tAccessTable& table);
@@ -96,6 +106,14 @@ private:
     void Touch(long pointID);
     // Expand, the kept points written first.
     void ExpandInTurn(long pointID);
+    // Whether the coordinate holders found by FindCoordinateHolders are still known (no
+    // coordinate row written since but through this deleter); forgets them when not.
+    bool HoldersStillKnown();
+    // Whether every observation and solution table may be left out of the searches
+    // (SkipEmptyObservationTables, each found empty).
+    bool NoEvidenceTables();
+    // RetireOtherEvidence of a point with nothing to retire: true when it was settled so.
+    bool SettledWithoutSearch(long pointID, int storedClass);
 
     // The point of the id as the searches take it: defaults with its PointID and its stored point
     // class (3 for the point held full; the defaults' class when there is none). The searches
@@ -115,6 +133,7 @@ private:
     void DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to);
 
     bool skipEmpty_ = false;
+    int noEvidence_ = -1;   // NoEvidenceTables once answered true (1); -1 not yet
     // The point as DisableObservations last read it after its expansion, and the point table's
     // write generation then (pointID 0: none held).
     struct AfterObservations {
@@ -130,9 +149,10 @@ private:
         int pointClass = 0;
         unsigned long generation = 0;
     } known_;
-    // FindCoordinateHolders: the points holding coordinate rows then, and those touched since.
+    // FindCoordinateHolders: the points holding coordinate rows then and those touched since,
+    // whose coordinate rows are searched.
     bool holdersKnown_ = false;
-    std::unordered_set<long> holders_, touched_;
+    tFlatIdMap<long, char> searched_;
     WriteMarks neMarks_, llMarks_;
     std::uint64_t holdersOthers_ = 0;
     // ReadPointsAhead: the rows read and not yet given, and the point table's writes then. The
@@ -142,6 +162,7 @@ private:
         std::vector<tZorPointTbl> rows;
         std::vector<char> live;
         size_t count = 0;
+        long given = 0;   // the point given last (no longer to be given), 0 when none
         static constexpr size_t npos = static_cast<size_t>(-1);
         bool empty() const { return count == 0; }
         void clear();
@@ -150,16 +171,22 @@ private:
         void erase(long id);
         size_t countOf(long id) const { return find(id) == npos ? 0 : 1; }
     } ahead_;
-    // CreateAndUpdateLater: the rows to write, in the order kept, and the points they are of.
+    // CreateAndUpdateLater: the rows to write, in the order kept, and the points they are of;
+    // WriteKept writes them from a second list, and the two keep their room from turn to turn.
     struct Kept {
+        Kept(const tNECoordinateTbl& c, const tZorPointTbl& s, const tZorPointTbl& p) : coordinate(c), stored(s), point(p)
+        {
+        }
         tNECoordinateTbl coordinate;
         tZorPointTbl stored, point;
     };
-    std::vector<Kept> kept_;
-    std::unordered_set<long> keptPoints_;
+    std::vector<Kept> kept_, writing_;
+    tFlatIdMap<long, char> keptPoints_;
+    // The point read last through ReadStoredPoint when it was not read ahead.
+    tZorPointTbl readRow_{};
     void WriteKeptOf(long pointID)
     {
-        if (!keptPoints_.empty() && keptPoints_.count(pointID)) WriteKept();
+        if (!keptPoints_.empty() && keptPoints_.contains(pointID)) WriteKept();
     }
     WriteMarks aheadMarks_;
     std::uint64_t aheadOthers_ = 0;

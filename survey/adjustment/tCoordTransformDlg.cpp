@@ -241,11 +241,10 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
         movedNorth = row.Northing;
     }
 
+    // Expanded, then its other evidence retired: coordinate rows, observations to it and
+    // position solutions.
     const long id = row.PointID;
-    deleter.ExpandForUpdate(id, row.PointClass);
-    deleter.DisableWGSDeleteLocalCoordinates(id);
-    deleter.DisableObservations(id);
-    deleter.DisablePositionSolutions(id);
+    deleter.RetireOtherEvidence(id, row.PointClass);
 
     tNECoordinateTbl coordinate{};
     deleter.MakeCoordinate(row, coordinate);
@@ -413,9 +412,8 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
                     deleter.ReadPointsAhead(ahead);
                 }
                 if (table == pointTable) {
-                    tZorPointTbl row{};
-                    if (deleter.ReadStoredPoint(handle.recordID, row))
-                        result = TransformPoint(row, true, adjuster, deleter, reporter.get(), source, shown.get(),
+                    if (const tZorPointTbl* row = deleter.ReadStoredPoint(handle.recordID))
+                        result = TransformPoint(*row, true, adjuster, deleter, reporter.get(), source, shown.get(),
                                                 back.get());
                 } else if (table == textTable) {
                     if (open(texts, textsOpen).SeekByHandle(handle.recordID)) TransformText(texts, adjuster);
@@ -437,9 +435,8 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
                         ids.begin() + static_cast<std::ptrdiff_t>(i),
                         ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), i + tAccessTable::kReadTogether))));
                 }
-                tZorPointTbl row{};
-                if (deleter.ReadStoredPoint(ids[i], row))
-                    result = TransformPoint(row, true, adjuster, deleter, reporter.get(), source, shown.get(), back.get());
+                if (const tZorPointTbl* row = deleter.ReadStoredPoint(ids[i]))
+                    result = TransformPoint(*row, true, adjuster, deleter, reporter.get(), source, shown.get(), back.get());
             }
             deleter.WriteKept();
             if (result) {

@@ -177,3 +177,114 @@ TEST(RecordDeleter, PointsReadAheadInTurnsOutOfOrderAreEachGivenOnceAsStored)
 }
 
 }   // namespace
+
+namespace {
+
+// A run that moves points one after another (as the coordinate transformation does), each
+// point's other evidence retired by the one call or by its four steps, then its new coordinate
+// row and its row written. Points of every class, a point holding coordinate rows, a point met
+// twice, and a coordinate row written by plain SQL in the middle of the run for a point that held
+// none when the run began; with every observation table empty, or a level run to one point.
+Strings MoveRun(bool oneCall, bool withObservation)
+{
+    AccessTestProject project;
+    const auto exec = [&](const std::string& sql) { project.Connection()->Execute(sql); };
+    std::vector<long> ids;
+    const int classes[] = {0, 2, 3, 1, 3, 3, 2};
+    for (int i = 0; i < 7; ++i) {
+        exec("INSERT INTO Point (Name, Northing, Easting, Elevation, PointClass, HorizontalQuality, ElevationQuality, "
+             "EllipsoidHeightQuality) VALUES ('P" + std::to_string(i) + "', " + std::to_string(100 + i) + ", " +
+             std::to_string(200 - i) + ", 3, " + std::to_string(classes[i]) + ", 4, 4, 4)");
+        ids.push_back(std::stol(project.Column("SELECT MAX(PointID) FROM Point").at(0)));
+    }
+    const std::string holder = std::to_string(ids[4]);
+    exec("INSERT INTO NECoordinate (PointID, Northing, Easting, ObservationStatus, [CSIB Reference]) VALUES (" + holder +
+         ", 1, 2, 0, -1), (" + holder + ", 3, 4, 3, -1)");
+    exec("INSERT INTO LLCoordinate (PointID, Latitude, Longitude, ObservationStatus, [CSIB Reference]) VALUES (" + holder +
+         ", 0.5, 0.25, 0, 0)");
+    if (withObservation)
+        exec("INSERT INTO [Level Run] (FromPointID, ToPointID, DeltaElevation, ObservationStatus) VALUES (" +
+             std::to_string(ids[0]) + ", " + std::to_string(ids[1]) + ", 1, 0)");
+
+    tRecordDeleter deleter;
+    deleter.SkipEmptyObservationTables();
+    deleter.FindCoordinateHolders();
+    deleter.ReadPointsAhead(ids);
+    const std::vector<size_t> order = {0, 1, 2, 3, 4, 2, 5, 6};
+    for (size_t step = 0; step < order.size(); ++step) {
+        const long id = ids[order[step]];
+        if (step == 6)   // the point of index 5, which held no coordinate row when the run began
+            exec("INSERT INTO NECoordinate (PointID, Northing, Easting, ObservationStatus, [CSIB Reference]) VALUES (" +
+                 std::to_string(id) + ", 9, 9, 0, -1)");
+        const tZorPointTbl* stored = deleter.ReadStoredPoint(id);
+        if (!stored) {
+            ADD_FAILURE() << id;
+            continue;
+        }
+        const tZorPointTbl read = *stored;
+        tZorPointTbl row = read;
+        row.Easting += 10;
+        const tTableWrites pointsAt = tTableWrites::Now(ttPoint);
+        if (oneCall) {
+            deleter.RetireOtherEvidence(id, row.PointClass);
+        } else {
+            deleter.ExpandForUpdate(id, row.PointClass);
+            deleter.DisableWGSDeleteLocalCoordinates(id);
+            deleter.DisableObservations(id);
+            deleter.DisablePositionSolutions(id);
+        }
+        tNECoordinateTbl coordinate{};
+        deleter.MakeCoordinate(row, coordinate);
+        coordinate.Northing = row.Northing;
+        coordinate.Easting = row.Easting;
+        coordinate.ObservationStatus = 0;
+        if (tTableWrites::Now(ttPoint) == pointsAt) {
+            deleter.CreateAndUpdateLater(coordinate, row, read);
+        } else {
+            deleter.WriteKept();
+            deleter.Create(coordinate, row);
+            deleter.Update(row);
+        }
+    }
+    deleter.WriteKept();
+    const auto one = [&](const std::string& what, const std::string& sql) { return what + " " + project.Column(sql).at(0); };
+    Strings rows = {
+        one("full", "SELECT COUNT(*) FROM Point WHERE PointClass = 3"),
+        one("twice", "SELECT Easting FROM Point WHERE PointID = " + std::to_string(ids[2])),
+        one("local", "SELECT COUNT(*) FROM NECoordinate"),
+        one("kept", "SELECT COUNT(*) FROM NECoordinate WHERE ObservationStatus = 3"),
+        one("midway", "SELECT COUNT(*) FROM NECoordinate WHERE Northing = 9"),
+        one("wgs", "SELECT group_concat(ObservationStatus) FROM LLCoordinate"),
+        one("level", "SELECT group_concat(ObservationStatus) FROM [Level Run]"),
+    };
+    for (const std::string& r : project.Column("SELECT PointID || ':' || PointClass || ':' || Northing || ':' || "
+                                               "Easting || ':' || Elevation FROM Point ORDER BY PointID"))
+        rows.push_back(r);
+    for (const std::string& r : project.Column("SELECT NECoordinateID || ':' || PointID || ':' || Northing || ':' || "
+                                               "Easting || ':' || ObservationStatus FROM NECoordinate ORDER BY 1"))
+        rows.push_back("NE " + r);
+    return rows;
+}
+
+}   // namespace
+
+TEST(RecordDeleter, OneCallRetiresAPointsOtherEvidenceAsItsFourSteps)
+{
+    for (bool withObservation : {false, true}) {
+        SCOPED_TRACE(withObservation);
+        const Strings steps = MoveRun(false, withObservation);
+        EXPECT_EQ(MoveRun(true, withObservation), steps);
+        // Every point full, the point met twice moved twice; of the coordinate rows before the
+        // run the one of status 3 stays and the WGS-84 row is disabled; the row written by plain
+        // SQL in the middle of the run is retired; one new row a point (the point met twice, its
+        // second: its first is retired by its second pass, as is the compact point's expansion).
+        ASSERT_GE(steps.size(), 7u);
+        EXPECT_EQ(steps[0], "full 7");
+        EXPECT_EQ(steps[1], "twice 218");
+        EXPECT_EQ(steps[2], "local 8");
+        EXPECT_EQ(steps[3], "kept 1");
+        EXPECT_EQ(steps[4], "midway 0");
+        EXPECT_EQ(steps[5], "wgs 1");
+        EXPECT_EQ(steps[6], withObservation ? "level 1" : "level <null>");
+    }
+}
