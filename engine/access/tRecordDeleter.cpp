@@ -4,6 +4,7 @@
 #include "engine/access/tAccessTable.h"
 
 #include <algorithm>
+#include <functional>
 
 tRecordDeleter::tRecordDeleter() = default;
 tRecordDeleter::~tRecordDeleter()
@@ -385,6 +386,13 @@ size_t tRecordDeleter::Ahead::find(long id) const
     return live[k] ? k : npos;
 }
 
+void tRecordDeleter::Ahead::drop()
+{
+    live.assign(live.size(), 0);
+    count = 0;
+    given = 0;
+}
+
 void tRecordDeleter::Ahead::erase(long id)
 {
     if (id == given) return;
@@ -396,6 +404,8 @@ void tRecordDeleter::Ahead::erase(long id)
 
 void tRecordDeleter::ReadPointsAhead(const std::vector<long>& ids)
 {
+    // The kept points' stored rows may be among the rows read ahead before.
+    WriteKept();
     ahead_.clear();
     aheadMarks_ = MarksOf(Points());
     aheadOthers_ = OtherWritesNow();
@@ -463,7 +473,7 @@ const tZorPointTbl* tRecordDeleter::ReadStoredPoint(long pointID)
             ahead_.given = pointID;
             return &ahead_.rows[at];
         }
-        if (at != Ahead::npos) ahead_.clear();
+        if (at != Ahead::npos) ahead_.drop();
     }
     return Points().Read(pointID, &readRow_) ? &readRow_ : nullptr;
 }
@@ -512,7 +522,9 @@ void tRecordDeleter::CreateAndUpdateLater(const tNECoordinateTbl& coordinate, co
     }
     Touch(point.PointID);
     if (kept_.capacity() == 0) kept_.reserve(tAccessTable::kReadTogether);
-    Kept& kept = kept_.emplace_back(coordinate, stored, point);
+    const tZorPointTbl* storedRow = &stored;
+    if (!IsRowAhead(storedRow)) storedRow = &storedCopies_.emplace_back(stored);
+    Kept& kept = kept_.emplace_back(coordinate, point, storedRow);
     // The coordinate row of the point found by its id, as Create gives it; the point keeps its
     // stored class, full for the point ExpandForUpdate holds, as Update writes it.
     kept.coordinate.PointID = point.PointID;
@@ -520,6 +532,13 @@ void tRecordDeleter::CreateAndUpdateLater(const tNECoordinateTbl& coordinate, co
     if (point.PointID == heldFull_) heldFull_ = 0;
     known_ = KnownClass{};
     keptPoints_.Emplace(point.PointID);
+}
+
+bool tRecordDeleter::IsRowAhead(const tZorPointTbl* row) const
+{
+    const std::less<const tZorPointTbl*> before;
+    const tZorPointTbl* first = ahead_.rows.data();
+    return !ahead_.rows.empty() && !before(row, first) && before(row, first + ahead_.rows.size());
 }
 
 void tRecordDeleter::WriteKept()
@@ -536,8 +555,9 @@ void tRecordDeleter::WriteKept()
     points.reserve(kept.size());
     for (const Kept& k : kept) {
         coordinates.push_back(&k.coordinate);
-        points.emplace_back(&k.stored, &k.point);
+        points.emplace_back(k.stored, &k.point);
     }
     NECoordinates().AppendTogether(coordinates);
     Points().UpdateTogether(points);
+    if (kept_.empty()) storedCopies_.clear();
 }

@@ -8,6 +8,7 @@
 #include "engine/access/tRecordFinder.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
     // now, together (tAccessTable::ReadTogether), and ReadStoredPoint gives each of them from
     // what was read, once, while this deleter has not expanded, disabled or written that point
     // and no point row was written other than through this deleter. The rows of an earlier call
-    // not yet given are dropped.
+    // not yet given are dropped; what CreateAndUpdateLater kept is written first.
     void ReadPointsAhead(const std::vector<long>& ids);
     // Whether ReadPointsAhead read the point's row and ReadStoredPoint has not yet given it.
     bool HasPointAhead(long pointID) const { return ahead_.countOf(pointID) != 0; }
@@ -166,6 +167,8 @@ private:
         static constexpr size_t npos = static_cast<size_t>(-1);
         bool empty() const { return count == 0; }
         void clear();
+        // No row is to be given any more; the rows stay where they are.
+        void drop();
         // The place of the row of the id still to be given; npos when there is none.
         size_t find(long id) const;
         void erase(long id);
@@ -173,14 +176,20 @@ private:
     } ahead_;
     // CreateAndUpdateLater: the rows to write, in the order kept, and the points they are of;
     // WriteKept writes them from a second list, and the two keep their room from turn to turn.
+    // A point's stored row is the one read ahead where it was given from there (the rows read
+    // ahead stay until the kept rows are written), else a copy kept beside.
     struct Kept {
-        Kept(const tNECoordinateTbl& c, const tZorPointTbl& s, const tZorPointTbl& p) : coordinate(c), stored(s), point(p)
+        Kept(const tNECoordinateTbl& c, const tZorPointTbl& p, const tZorPointTbl* s) : coordinate(c), point(p), stored(s)
         {
         }
         tNECoordinateTbl coordinate;
-        tZorPointTbl stored, point;
+        tZorPointTbl point;
+        const tZorPointTbl* stored;
     };
     std::vector<Kept> kept_, writing_;
+    std::deque<tZorPointTbl> storedCopies_;
+    // Whether the row is one of the rows read ahead.
+    bool IsRowAhead(const tZorPointTbl* row) const;
     tFlatIdMap<long, char> keptPoints_;
     // The point read last through ReadStoredPoint when it was not read ahead.
     tZorPointTbl readRow_{};
