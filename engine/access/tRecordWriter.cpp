@@ -281,9 +281,18 @@ int tRecordWriter::Create(const tLLCoordinateTbl& coordinate, const tZorPointTbl
 void tRecordWriter::PointUsed(long pointID)
 {
     if (pointID == 0 || !fTrackPointsByName) return;
-    std::string key;
-    WriterKey(PointName(pointID), key);
-    if (key.empty()) return;
+    // A point used again with no point row written since (its coordinate row written after it)
+    // bears the name it bore: it is not read again.
+    const tTableWrites now = tTableWrites::Now(ttPoint);
+    if (pointID != fUsedPointID || !(now == fUsedPointWrites)) {
+        fUsedPointID = 0;
+        WriterKey(PointName(pointID), fUsedPointKey);
+        fUsedPointID = pointID;
+        fUsedPointWrites = now;
+    }
+    if (fUsedPointKey.empty()) return;
+    // A copy: writing the point's data may use other points.
+    const std::string key = fUsedPointKey;
     if (!fPendingPointData.empty()) {
         auto range = fPendingPointData.equal_range(key);
         // Taken out of the map first: writing may submit more data or use more points.
