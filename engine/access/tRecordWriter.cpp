@@ -239,6 +239,10 @@ int tRecordWriter::MergeCoordinate(const Row& coordinate, const tZorPointTbl& po
             copy.PointID = static_cast<std::int32_t>(p);
             tZorPointTbl known = point;
             known.PointID = static_cast<std::int32_t>(p);
+            // The point's code and description were brought to the record's by the Find above:
+            // the creation's own Find of the point does not read it again to compare them.
+            known.FeatureCode[0] = 0;
+            known.Description[0] = 0;
             const int kept = tRecordFinder::Create(copy, known);
             fLastWritten = kept ? ttNECoordinate : static_cast<tTableType>(12);
             fPointID = p;
