@@ -382,7 +382,8 @@ int tRecordFinder::Create(const tNECoordinateTbl& coordinate, const tZorPointTbl
     }
     tNECoordinateTbl row = coordinate;
     row.PointID = static_cast<std::int32_t>(fPointID);
-    long id = neCoordinates_->Append(&row);
+    // Held with the point row written just before it, where the writer holds its points.
+    long id = holdAppends_ ? neCoordinates_->AppendHeld(&row) : neCoordinates_->Append(&row);
     if (id != 0) RecordAdded(tRecordHandle(ttNECoordinate, id));
     PointUsed(fPointID);
     EndRecomputeBlock();

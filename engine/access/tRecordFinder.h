@@ -172,9 +172,9 @@ public:
     // 0: a simple coordinate of a new point is still written as a coordinate row of its own, the
     // point made full at once, instead of being folded into a compact point.
     int fCompactPoints = 1;
-    // Points, terrestrial set-ups and terrestrial observations created are appended as
-    // tAccessTable::AppendHeld appends them (the writer knows no one reads its new rows before it
-    // uses the connection again).
+    // Points, grid coordinates, terrestrial set-ups and terrestrial observations created are
+    // appended as tAccessTable::AppendHeld appends them (the writer knows no one reads its new rows
+    // before it uses the connection again).
     bool holdAppends_ = false;
     long fPointObsID = 0;
     long fVectorID = 0;

@@ -239,6 +239,10 @@ int tRecordWriter::MergeCoordinate(const Row& coordinate, const tZorPointTbl& po
             copy.PointID = static_cast<std::int32_t>(p);
             tZorPointTbl known = point;
             known.PointID = static_cast<std::int32_t>(p);
+            // The point's code and description were brought to the record's by the Find above:
+            // the creation's own Find of the point does not read it again to compare them.
+            known.FeatureCode[0] = 0;
+            known.Description[0] = 0;
             const int kept = tRecordFinder::Create(copy, known);
             fLastWritten = kept ? ttNECoordinate : static_cast<tTableType>(12);
             fPointID = p;
@@ -281,9 +285,18 @@ int tRecordWriter::Create(const tLLCoordinateTbl& coordinate, const tZorPointTbl
 void tRecordWriter::PointUsed(long pointID)
 {
     if (pointID == 0 || !fTrackPointsByName) return;
-    std::string key;
-    WriterKey(PointName(pointID), key);
-    if (key.empty()) return;
+    // A point used again with no point row written since (its coordinate row written after it)
+    // bears the name it bore: it is not read again.
+    const tTableWrites now = tTableWrites::Now(ttPoint);
+    if (pointID != fUsedPointID || !(now == fUsedPointWrites)) {
+        fUsedPointID = 0;
+        WriterKey(PointName(pointID), fUsedPointKey);
+        fUsedPointID = pointID;
+        fUsedPointWrites = now;
+    }
+    if (fUsedPointKey.empty()) return;
+    // A copy: writing the point's data may use other points.
+    const std::string key = fUsedPointKey;
     if (!fPendingPointData.empty()) {
         auto range = fPendingPointData.equal_range(key);
         // Taken out of the map first: writing may submit more data or use more points.

@@ -10,6 +10,7 @@
 // With the project setting "Merge Always" (section "Import", default 1) a point name the writer
 // has not met yet is sought in the database; with 0 it is not, and a second point of that name is
 // created.
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tPointMerger.h"
 #include "engine/access/tRecordFinder.h"
 #include "engine/base/tString.h"
@@ -169,6 +170,10 @@ protected:
         tAdditionalPointData* data;
     };
     std::multimap<std::string, PendingPointData> fPendingPointData;
+    // The point PointUsed was told of last, its lower-case name and the point table's writes then.
+    long fUsedPointID = 0;
+    std::string fUsedPointKey;
+    tTableWrites fUsedPointWrites;
 
 private:
     template <class Row>

@@ -39,6 +39,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1079,4 +1082,89 @@ TEST_F(DCImportFilterTest, EveryCoordinateRecordOfTheBookIsARowOfTheJobsSource)
     }
     EXPECT_EQ(records, "1:1 2:2 11:1 12:1 3:2 ");
     tReporterBase::SetReportsDirectory("");
+}
+
+namespace dcfilter_test {
+
+// Every row of the tables a total-station job writes, every column as stored (reals to their last
+// bit), and the tables' last ids.
+std::string JobRows(const std::string& database)
+{
+    std::string sql = ".mode quote\n";
+    for (const char* table : {"Point", "NECoordinate", "LLCoordinate", "Terrestrial Setup", "Terrestrial Observation"})
+        sql += std::string(".print '") + table + "'\nSELECT * FROM [" + table + "] ORDER BY 1;\n";
+    sql += ".print sqlite_sequence\nSELECT name, seq FROM sqlite_sequence WHERE name IN ('Point', 'NECoordinate', "
+           "'LLCoordinate', 'Terrestrial Setup', 'Terrestrial Observation') ORDER BY name;\n";
+    const fs::path script = fs::path(database).parent_path() / "rows.sql";
+    std::ofstream(script) << sql;
+    std::string out;
+    if (FILE* pipe = popen(("sqlite3 -init /dev/null '" + database + "' < '" + script.string() + "' 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string Line(const char* format, ...)
+{
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return std::string(line) + "\r\n";
+}
+
+} // namespace dcfilter_test
+
+// The rows a job writes where a point's records meet: a point the project has already (its code
+// changed, one of its records equal to its stored row), a point recorded twice and a third time
+// as its first record, a station's 02 and then its 08, a target observed and then recorded, a
+// station set up on a point of the project, and enough points in a row that the import writes
+// them a statement of many at a time. Compared whole, ids and every column, with the rows the
+// import wrote when each grid record first became a row of its own (kept_rows.expected).
+TEST_F(DCImportFilterTest, TheRowsOfAJobWhosePointsMeetEachOther)
+{
+    using dcfilter_test::Line;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    tDataCollectorFileImportFilter filter(1);
+    const char* const point = "08NM%-16s%16.4f%16.4f%16.4f%-16s";
+    const std::string first = Put("first.sdr", std::string(dcfilter_test::kHeader) + "10NMFIRST           111111\r\n" +
+                                                   Line(point, "PT7", 500.0, 600.0, 10.0, "OLD") +
+                                                   Line(point, "K1", 700.0, 800.0, 12.0, "OLD"));
+    tImportReporter reporter;
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {first}, nullptr, &reporter), 1) << reporter.Text();
+
+    std::string job = std::string(dcfilter_test::kHeader) + "10NMSECOND          111111\r\n";
+    job += Line(point, "PT7", 501.0, 601.0, 11.0, "NEW");
+    job += Line(point, "pt7", 500.0, 600.0, 10.0, "");
+    job += Line("08NM%-16s%16.4f%16.4f%16s%-16s", "K1", 700.5, 800.5, "", "");
+    job += Line(point, "P1", 100.0, 200.0, 5.0, "TREE");
+    job += Line(point, "P1", 100.003, 199.998, 5.001, "TREE");
+    job += Line(point, "P1", 100.0, 200.0, 5.0, "TREE");
+    for (int i = 1; i <= 70; ++i)
+        job += Line(point, ("G" + std::to_string(i)).c_str(), 3000.0 + 0.5 * i, 4000.0 + 0.25 * i, 50.0 + 0.001 * i,
+                    i % 2 ? "FENCE" : "");
+    job += Line("02NM%-16s%16.4f%16.4f%16.4f%16.4f%-16s", "S1", 1000.0, 2000.0, 100.0, 1.55, "STN");
+    job += Line("03NM%16.4f", 1.6);
+    job += Line("07NM%-16s%-16s%16.10f%16.10f", "S1", "P1", 26.565, 37.25);
+    job += Line("09F1%-16s%-16s%16.8f%16.10f%16.10f%-16s", "S1", "T1", 50.0, 89.5, 3.6, "OBS");
+    job += Line("09F1%-16s%-16s%16.8f%16.10f%16.10f%-16s", "S1", "P1", 40.0, 90.5, 7.2, "OBS");
+    job += Line(point, "S1", 1000.002, 2000.001, 100.003, "STN");
+    job += Line(point, "T1", 1049.9, 2003.1, 100.4, "OBS");
+    job += Line("02NM%-16s%16.4f%16.4f%16.4f%16.4f%-16s", "K1", 700.0, 800.0, 12.0, 1.5, "STN");
+    job += Line("03NM%16.4f", 1.6);
+    job += Line("09F1%-16s%-16s%16.8f%16.10f%16.10f%-16s", "K1", "G3", 30.0, 91.0, 45.0, "OBS");
+    job += Line(point, "G3", 3001.5, 4000.75, 50.003, "");
+    const std::string second = Put("second.sdr", job);
+    tImportReporter again;
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {second}, nullptr, &again), 1) << again.Text();
+
+    const std::string rows = dcfilter_test::JobRows(project.Folder() + "/qvx_v160.MDB");
+    const std::string expected = dcfilter_test::ReadBytes(dcimport_testing::Fixture("kept_rows.expected"));
+    if (std::getenv("DCIMPORT_UPDATE_GOLDEN")) std::ofstream(dcimport_testing::Fixture("kept_rows.expected"), std::ios::binary) << rows;
+    EXPECT_EQ(rows, expected);
+    EXPECT_NE(rows.find("'P1'"), std::string::npos) << rows;
 }
