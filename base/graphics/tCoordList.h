@@ -1,6 +1,7 @@
 #pragma once
 // tCoordList: the coordinates of a drawing model entity. One or two (a point, a text, a line) are
-// held in the entity itself; more (arcs, polylines, curves) in a block of their own. It reads and
+// held in the entity itself; more (arcs, polylines, curves) in a block of their own, whose address
+// takes the room of the inline ones (40 bytes in all: every entity of a large model carries one). It reads and
 // is filled like a vector of coordinates (indexing, size, iteration, assignment from a brace list
 // or a vector) and turns into one where a vector is asked for.
 #include "base/graphics/tTransform.h"
@@ -56,8 +57,8 @@ public:
 
     size_type size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    value_type* data() { return heap_ ? heap_.get() : local_; }
-    const value_type* data() const { return heap_ ? heap_.get() : local_; }
+    value_type* data() { return capacity_ ? room_.heap : room_.local; }
+    const value_type* data() const { return capacity_ ? room_.heap : room_.local; }
     value_type& operator[](size_type i) { return data()[i]; }
     const value_type& operator[](size_type i) const { return data()[i]; }
     value_type& front() { return data()[0]; }
@@ -89,54 +90,61 @@ private:
     static constexpr size_type kLocal = 2;
     static_assert(std::is_trivially_copyable_v<value_type>, "coordinates copied as bytes");
 
-    size_type Capacity() const { return heap_ ? capacity_ : kLocal; }
+    // A capacity of 0 keeps the coordinates inline; any other is the size of the block.
+    size_type Capacity() const { return capacity_ ? capacity_ : kLocal; }
     void Free()
     {
-        heap_.reset();
+        if (capacity_) {
+            delete[] room_.heap;
+            // The inline room is initialised again: its coordinates are always initialised.
+            room_.local[0] = room_.local[1] = value_type{};
+        }
         size_ = 0;
         capacity_ = 0;
     }
     void TakeFrom(tCoordList& o)
     {
+        // The whole room, a block's address or the inline coordinates used or not (always
+        // initialised): a copy of fixed size, without a call for the one or two a point or line
+        // holds.
+        std::memcpy(static_cast<void*>(&room_), static_cast<const void*>(&o.room_), sizeof room_);
         size_ = o.size_;
         capacity_ = o.capacity_;
-        if (o.heap_) {
-            heap_ = std::move(o.heap_);
-        } else {
-            // The whole inline room, used or not (its coordinates are always initialised): a copy
-            // of fixed size, without a call for the one or two a point or line holds.
-            std::memcpy(static_cast<void*>(local_), static_cast<const void*>(o.local_), sizeof local_);
-        }
+        if (o.capacity_) o.room_.local[0] = o.room_.local[1] = value_type{};
         o.size_ = 0;
         o.capacity_ = 0;
     }
     void Grow(size_type capacity)
     {
-        std::unique_ptr<value_type[]> block(new value_type[capacity]);
-        std::copy(begin(), end(), block.get());
-        heap_ = std::move(block);
+        value_type* block = new value_type[capacity];
+        std::copy(begin(), end(), block);
+        if (capacity_) delete[] room_.heap;
+        room_.heap = block;
         capacity_ = static_cast<std::uint32_t>(capacity);
     }
     void Assign(const value_type* coords, size_type n)
     {
-        if (!heap_ && n <= kLocal) {
+        if (!capacity_ && n <= kLocal) {
             // One or two coordinates into the inline room, each copied in place.
-            if (n > 0) local_[0] = coords[0];
-            if (n > 1) local_[1] = coords[1];
+            if (n > 0) room_.local[0] = coords[0];
+            if (n > 1) room_.local[1] = coords[1];
             size_ = static_cast<std::uint32_t>(n);
             return;
         }
         if (n > Capacity()) {
-            heap_.reset();
-            size_ = 0;
+            Free();
             Grow(n);
         }
         std::copy(coords, coords + n, data());
         size_ = static_cast<std::uint32_t>(n);
     }
 
-    value_type local_[kLocal];
-    std::unique_ptr<value_type[]> heap_;
+    union Room {
+        value_type local[kLocal]{};
+        value_type* heap;
+    } room_;
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = 0;
 };
+
+static_assert(sizeof(tCoordList) == 40, "two coordinates and the count and capacity: a block's address takes their room");

@@ -247,7 +247,7 @@ private:
         }
         void reserve(std::int32_t table, std::size_t n)
         {
-            tFlatIdMap<std::int32_t, std::int32_t>& of = Of(table);
+            tRecords& of = Of(table);
             of.reserve(of.size() + n);
         }
         const std::int32_t* find(std::int32_t table, std::int32_t record) const
@@ -265,19 +265,21 @@ private:
         }
 
     private:
-        tFlatIdMap<std::int32_t, std::int32_t>& Of(std::int32_t table)
+        // Entity ids are above 0: -1 marks a record of the run that no entity draws.
+        using tRecords = tRunIdMap<std::int32_t, std::int32_t, -1>;
+        tRecords& Of(std::int32_t table)
         {
             for (auto& t : tables_)
                 if (t.first == table) return t.second;
-            return tables_.emplace_back(table, tFlatIdMap<std::int32_t, std::int32_t>()).second;
+            return tables_.emplace_back(table, tRecords()).second;
         }
-        std::vector<std::pair<std::int32_t, tFlatIdMap<std::int32_t, std::int32_t>>> tables_;
+        std::vector<std::pair<std::int32_t, tRecords>> tables_;
     };
 
     std::uint64_t filling_ = 0;
     std::vector<tQuastelEntity> entities_;
     // Each entity's place in entities_ by its id, and the id of the entity drawing a record.
-    tFlatIdMap<std::int32_t, std::uint32_t> index_;
+    tRunIdMap<std::int32_t, std::uint32_t, 0xFFFFFFFFu> index_;
     tRecordIndex records_;
     std::unordered_map<std::int32_t, tMapLayer*> layers_;
     std::int32_t nextID_ = 1;

@@ -129,3 +129,90 @@ private:
     std::size_t mask_ = 0;
     std::size_t limit_ = 0;   // the most entries the slots take before they grow (see Full)
 };
+
+// tRunIdMap: tFlatIdMap with the run of keys that follow one another from the first key entered
+// (a model's entity ids, a table's record ids as a load enters them) held in an array by key,
+// one value a key, instead of in the slots: a quarter to a third of the room, and no probing.
+// The run grows by the next key at its end; every other key goes to the map. `kNone` is the
+// value no entry holds (the array's mark of a key missing from the run).
+template <class K, class V, V kNone>
+class tRunIdMap {
+    static_assert(std::is_integral_v<K>, "integer keys");
+
+public:
+    std::size_t size() const { return inRun_ + rest_.size(); }
+    bool empty() const { return size() == 0; }
+
+    // Empties the map; its room is kept.
+    void clear()
+    {
+        run_.clear();
+        from_ = 0;
+        inRun_ = 0;
+        rest_.clear();
+    }
+
+    // Room for n entries in the run without growing it (its pages made at once), as a run of
+    // keys entered from its first on takes them.
+    void reserve(std::size_t n)
+    {
+        if (n <= run_.capacity()) return;
+        run_.reserve(n);
+        PrefaultRoom(run_);
+    }
+
+    const V* find(K key) const
+    {
+        if (InRun(key)) {
+            const V& v = run_[Place(key)];
+            return v == kNone ? nullptr : &v;
+        }
+        return rest_.empty() ? nullptr : rest_.find(key);
+    }
+    V* find(K key) { return const_cast<V*>(static_cast<const tRunIdMap&>(*this).find(key)); }
+    bool contains(K key) const { return find(key) != nullptr; }
+
+    V& operator[](K key) { return *Emplace(key).first; }
+
+    // As tFlatIdMap::Emplace. A value made is value-initialised (it must not be kNone).
+    std::pair<V*, bool> Emplace(K key)
+    {
+        if (InRun(key)) {
+            V& v = run_[Place(key)];
+            if (v != kNone) return {&v, false};
+            v = V();
+            ++inRun_;
+            return {&v, true};
+        }
+        if (run_.empty() && rest_.empty()) from_ = key;
+        if (Next(key) && !rest_.contains(key)) {
+            run_.push_back(V());
+            ++inRun_;
+            return {&run_.back(), true};
+        }
+        return rest_.Emplace(key);
+    }
+
+    bool erase(K key)
+    {
+        if (InRun(key)) {
+            V& v = run_[Place(key)];
+            if (v == kNone) return false;
+            v = kNone;
+            --inRun_;
+            return true;
+        }
+        return rest_.erase(key);
+    }
+
+private:
+    std::size_t Place(K key) const { return static_cast<std::size_t>(static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(from_)); }
+    bool InRun(K key) const { return key >= from_ && Place(key) < run_.size(); }
+    // The key just past the run (the first key of an empty run).
+    bool Next(K key) const { return key >= from_ && Place(key) == run_.size(); }
+
+    std::vector<V> run_;   // the values of the keys from_ to from_ + run_.size() - 1, kNone for none
+    K from_ = 0;
+    std::size_t inRun_ = 0;
+    tFlatIdMap<K, V> rest_;
+};

@@ -301,3 +301,59 @@ TEST(DrawingModelTest, EntityCoordinatesSurviveCopiesMovesAndGrowthAcrossTheirIn
     ASSERT_EQ(braces.size(), 1u);
     EXPECT_EQ(braces[0].x, 7);
 }
+
+// The look-up whose run of keys that follow one another lives in an array: entries of the run, of
+// keys before it, of gaps after it and of a key just past its end that the map took first, with
+// removals and entries made again, and a refill from another first key once emptied, each found as
+// a plain map finds them.
+TEST(DrawingModelTest, RunLookUpsFindWhatAPlainMapFinds)
+{
+    tRunIdMap<std::int32_t, std::int32_t, -1> map;
+    std::map<std::int32_t, std::int32_t> expected;
+    std::uint32_t seed = 777;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    std::int32_t low = 0, end = 0;
+    const auto check = [&](int step) {
+        ASSERT_EQ(map.size(), expected.size()) << "step " << step;
+        for (std::int32_t key = low - 20; key < end + 20; ++key) {
+            const std::int32_t* v = map.find(key);
+            const auto e = expected.find(key);
+            ASSERT_EQ(v != nullptr, e != expected.end()) << "step " << step << " key " << key;
+            if (v) ASSERT_EQ(*v, e->second) << "step " << step << " key " << key;
+        }
+    };
+    for (const std::int32_t first : {100, -5}) {
+        SCOPED_TRACE(first);
+        map.clear();
+        expected.clear();
+        map.reserve(64);
+        // The run from its first key, and a key past a gap that the run later reaches.
+        for (std::int32_t k = first; k < first + 40; ++k) map[k] = expected[k] = k * 3;
+        map[first + 41] = expected[first + 41] = 1;
+        map[first + 40] = expected[first + 40] = 2;
+        map[first - 7] = expected[first - 7] = 3;
+        low = first;
+        end = first + 42;
+        check(-1);
+        for (int step = 0; step < 5000; ++step) {
+            const std::uint32_t r = next();
+            std::int32_t key;
+            switch (r % 5) {
+            case 0: key = end++; break;                                                  // the run's next key
+            case 1: key = first - 10 + static_cast<std::int32_t>((r >> 8) % 600); break;  // anywhere
+            default: key = first + static_cast<std::int32_t>((r >> 8) % static_cast<std::uint32_t>(end - first + 3));
+            }
+            if (r % 3 == 0) {
+                EXPECT_EQ(map.erase(key), expected.erase(key) == 1) << "step " << step;
+            } else {
+                const auto [v, made] = map.Emplace(key);
+                const auto [e, inserted] = expected.emplace(key, 0);
+                ASSERT_EQ(made, inserted) << "step " << step << " key " << key;
+                if (!made) ASSERT_EQ(*v, e->second) << "step " << step;
+                *v = e->second = static_cast<std::int32_t>(r >> 4);
+            }
+            if (step % 500 == 0) check(step);
+        }
+        check(5000);
+    }
+}

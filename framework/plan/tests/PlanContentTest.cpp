@@ -1038,6 +1038,7 @@ TEST(PlanContentTest, OddStoredValuesAreDrawnAsTheRecordSetsReadThem)
         {"'no east'", "NULL", "6004", "1", "1"},
         {longName.c_str(), "5005", "'x'", "1", "1"},
         {"''", "5006", "6006", "-2147483648", "2147483647"},
+        {"X'4142'", "X'00'", "6007.25", "'x'", "1.5"},
     };
     std::vector<long> ids;
     long id = 1000;
@@ -1056,7 +1057,9 @@ TEST(PlanContentTest, OddStoredValuesAreDrawnAsTheRecordSetsReadThem)
     const tQuastelRecordEntities records(c.tables);
     std::map<long, C2DCoord> at;
     std::size_t drawn = 0;
-    {
+    const auto comparePoints = [&] {
+        at.clear();
+        drawn = 0;
         tZorPointRS rs;
         rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
         ASSERT_TRUE(rs.IsOpen());
@@ -1076,8 +1079,22 @@ TEST(PlanContentTest, OddStoredValuesAreDrawnAsTheRecordSetsReadThem)
             EXPECT_EQ(std::memcmp(&e->coords[0], &expected.coords[0], sizeof(C2DCoord)), 0) << row.PointID;
         }
         rs.Close();
-    }
+    };
+    comparePoints();
     EXPECT_GE(drawn, 8u + 5u) << "the fixture's points and the odd ones with a position";
+    // The odd points edited together, as a bulk edit queues them: read again in one pass of their
+    // run of ids, each drawn again as the record set reads it (their entities spoilt first).
+    for (long id : ids)
+        if (tQuastelEntity* e = c.model.FindEntity(c.tables.point, id)) {
+            tQuastelEntity spoilt = *e;
+            spoilt.text = "stale";
+            spoilt.style = 99;
+            spoilt.coords = {{1, 1}};
+            ASSERT_TRUE(c.model.ReplaceEntity(spoilt));
+        }
+    for (long id : ids) c.manager->QueueRecord(c.tables.point, id, false);
+    c.manager->ProcessTodoCache(false);
+    comparePoints();
     {
         tLineRS rs;
         rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
