@@ -771,6 +771,7 @@ struct tAccessTable::Statements {
     // For each field of the table's definition, the row column that gives it in a before-edit
     // image; empty when some field has none (learned once).
     std::vector<size_t> imageColumns;
+    std::vector<int> imageFieldOfColumn;
     bool imageKnown = false;
     // For each field of the image, where its value lies in the row, where the field lies in the
     // packet's record after the first field, and how it is put there (learned with imageColumns).
@@ -1909,11 +1910,17 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
     const auto mark = [&](size_t column, bool null) {
         const bool text = layout_->columns[column].kind == tRowColumnKind::Text;
         if (text == null) return;
+        const auto markField = [&](size_t f) {
+            if (text) image.MarkFieldEmptyText(static_cast<int>(f));
+            else image.MarkFieldNull(static_cast<int>(f));
+        };
+        // The image's one field of the column where ImageOf found one; otherwise every field of it.
+        if (column < s.imageFieldOfColumn.size() && s.imageFieldOfColumn[column] >= 0) {
+            markField(static_cast<size_t>(s.imageFieldOfColumn[column]));
+            return;
+        }
         for (size_t f = 0; f < s.imageColumns.size(); ++f)
-            if (s.imageColumns[f] == column) {
-                if (text) image.MarkFieldEmptyText(static_cast<int>(f));
-                else image.MarkFieldNull(static_cast<int>(f));
-            }
+            if (s.imageColumns[f] == column) markField(f);
     };
     if (id == s.lastRead && s.lastReadNulls.size() == columns.size()) {
         // The row as Read last read it, with no write through this table since.
@@ -1961,6 +1968,7 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
         s.imageKnown = true;
         s.imageDefinition = d;
         s.imageColumns.clear();
+        s.imageFieldOfColumn.clear();
         s.imageFields.clear();
         std::vector<size_t> columns;
         for (int f = 0; f < d->FieldCount(); ++f) {
@@ -1983,6 +1991,12 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
             columns.push_back(i);
         }
         s.imageColumns = std::move(columns);
+        // Each column's one field (-1: none or more than one).
+        s.imageFieldOfColumn.assign(layout_->columns.size(), -1);
+        std::vector<int> fields(layout_->columns.size(), 0);
+        for (size_t f = 0; f < s.imageColumns.size(); ++f) ++fields[s.imageColumns[f]];
+        for (size_t f = 0; f < s.imageColumns.size(); ++f)
+            if (fields[s.imageColumns[f]] == 1) s.imageFieldOfColumn[s.imageColumns[f]] = static_cast<int>(f);
         for (int f = 0; f < d->FieldCount(); ++f) {
             const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
             Statements::ImageField field;
