@@ -450,6 +450,106 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement::Value& v
     return false;
 }
 
+// Stores the value of a column of the statement's current row into its member of the row
+// structure, as AccessPackStatementCell packs it and AccessUnpackRow puts the packed value there;
+// false (the member as it was or cleared) for the values it does not pack.
+bool AccessStoreStatementCell(const tRowColumn& c, const ado::Statement::Value& value, unsigned char* row)
+{
+    unsigned char* p = row + c.offset;
+    const ado::Statement::Kind kind = value.kind;
+    if (kind == ado::Statement::kNull) {
+        const std::int32_t zero = 0;
+        switch (c.kind) {
+        case tRowColumnKind::Long: std::memcpy(p, &zero, 4); break;
+        case tRowColumnKind::Double: std::memcpy(p, &kAccessNullReal, 8); break;
+        case tRowColumnKind::Byte: *p = 0; break;
+        case tRowColumnKind::Short: std::memcpy(p, &zero, 2); break;
+        case tRowColumnKind::Text: std::memset(p, 0, 256); break;
+        }
+        return true;
+    }
+    const ado::DataTypeEnum type = value.type;
+    switch (c.kind) {
+    case tRowColumnKind::Long:
+    case tRowColumnKind::Short:
+    case tRowColumnKind::Byte: {
+        if (kind != ado::Statement::kInt) return false;
+        const std::int64_t i = value.i;
+        std::int32_t v;
+        if (type == ado::adInteger && i >= INT32_MIN && i <= INT32_MAX) v = static_cast<std::int32_t>(i);
+        else if (type == ado::adSmallInt && i >= INT16_MIN && i <= INT16_MAX) v = static_cast<std::int32_t>(i);
+        else if (type == ado::adBoolean) v = i != 0 ? -1 : 0;   // read as the dialect's true
+        else return false;
+        if (c.kind == tRowColumnKind::Long) {
+            std::memcpy(p, &v, 4);
+        } else if (c.kind == tRowColumnKind::Byte) {
+            *p = v != 0 ? 1 : 0;
+        } else {
+            if (v < INT16_MIN || v > INT16_MAX) return false;
+            const std::int16_t x = static_cast<std::int16_t>(v);
+            std::memcpy(p, &x, 2);
+        }
+        return true;
+    }
+    case tRowColumnKind::Double: {
+        double x;
+        if (type == ado::adDouble && (kind == ado::Statement::kReal || kind == ado::Statement::kInt)) {
+            x = kind == ado::Statement::kReal ? value.d : static_cast<double>(value.i);
+        } else if (type == ado::adInteger && kind == ado::Statement::kInt) {
+            const std::int64_t i = value.i;
+            if (i < INT32_MIN || i > INT32_MAX) return false;
+            x = static_cast<double>(i);
+        } else {
+            return false;
+        }
+        std::memcpy(p, &x, 8);
+        return true;
+    }
+    case tRowColumnKind::Text: {
+        if (kind != ado::Statement::kText) return false;
+        if (type != ado::adVarWChar && type != ado::adLongVarWChar && type != ado::adWChar && type != ado::adChar &&
+            type != ado::adBSTR)
+            return false;
+        const std::string_view text = value.text;
+        if (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos) return false;
+        size_t n = text.size();
+        if (n > 255) {
+            n = 255;
+            while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        }
+        std::memcpy(p, text.data(), n);
+        std::memset(p + n, 0, 256 - n);
+        return true;
+    }
+    }
+    return false;
+}
+
+// The bytes of the row structure its columns take, as runs of neighbouring columns: what
+// AccessUnpackRow writes of a row (the members of no column and the padding between are left).
+std::vector<std::pair<unsigned, unsigned>> AccessColumnSpans(const tRowLayout& layout)
+{
+    std::vector<std::pair<unsigned, unsigned>> cells;
+    for (const tRowColumn& c : layout.columns) {
+        unsigned size = 0;
+        switch (c.kind) {
+        case tRowColumnKind::Long: size = 4; break;
+        case tRowColumnKind::Double: size = 8; break;
+        case tRowColumnKind::Byte: size = 1; break;
+        case tRowColumnKind::Short: size = 2; break;
+        case tRowColumnKind::Text: size = 256; break;
+        }
+        cells.emplace_back(c.offset, c.offset + size);
+    }
+    std::sort(cells.begin(), cells.end());
+    std::vector<std::pair<unsigned, unsigned>> spans;
+    for (const auto& cell : cells) {
+        if (!spans.empty() && cell.first <= spans.back().second) spans.back().second = std::max(spans.back().second, cell.second);
+        else spans.push_back(cell);
+    }
+    return spans;
+}
+
 bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out)
 {
     ado::Statement::Value value;
@@ -561,7 +661,6 @@ struct tAccessTable::Statements {
     ado::CommandPtr read;
     std::unique_ptr<ado::Statement> readOne, all;
     std::map<int, std::unique_ptr<ado::Statement>> where, namedRows, oneColumn;
-    std::string packed;   // the row Read packs
     // The rows a walk packs, kept for the next walk unless one is under way (a visitor walking
     // the same table again packs into a buffer of its own).
     std::string walked;
@@ -672,6 +771,7 @@ struct tAccessTable::Statements {
     // For each field of the table's definition, the row column that gives it in a before-edit
     // image; empty when some field has none (learned once).
     std::vector<size_t> imageColumns;
+    std::vector<int> imageFieldOfColumn;
     bool imageKnown = false;
     // For each field of the image, where its value lies in the row, where the field lies in the
     // packet's record after the first field, and how it is put there (learned with imageColumns).
@@ -688,6 +788,10 @@ struct tAccessTable::Statements {
     // image's columns that may hold stored nulls, their room kept.
     std::vector<ado::Statement::Value> values;
     std::string changed, zeros;
+    // ReadTogether's rows of a turn as read, each in a row structure of its own, and the bytes of
+    // a row structure its columns take (AccessColumnSpans).
+    std::vector<unsigned char> turnRows, readRow;
+    std::vector<std::pair<unsigned, unsigned>> spans;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -696,6 +800,7 @@ tAccessTable::tAccessTable(tTableType type)
     const char* const* names = TableColumnNames(type);
     if (layout_ && names)
         for (size_t i = 0; i < layout_->columns.size(); ++i) names_.push_back(names[i]);
+    if (layout_) statements_->spans = AccessColumnSpans(*layout_);
     Bind();
 }
 
@@ -907,6 +1012,24 @@ bool tAccessTable::PackRow(ado::Statement& st, std::string& out, std::string* nu
     return true;
 }
 
+bool tAccessTable::StoreRow(ado::Statement& st, unsigned char* row, char* nulls)
+{
+    const size_t n = layout_->columns.size();
+    std::vector<ado::Statement::Value>& values = statements_->values;
+    if (values.size() < n) values.resize(n);
+    st.Columns(0, static_cast<int>(n), values.data());
+    bool plain = true;
+    for (size_t i = 0; i < n; ++i) {
+        const ado::Statement::Value& value = values[i];
+        if (nulls) nulls[i] = value.kind == ado::Statement::kNull ? '1' : '0';
+        if (plain && !AccessStoreStatementCell(layout_->columns[i], value, row)) plain = false;
+    }
+    if (plain) return true;
+    // Read again through a record set, by the row's id.
+    std::memset(row, 0, layout_->size);
+    return ReadThroughRecordset(static_cast<long>(st.ColumnInt(0)), row) != 0;
+}
+
 void tAccessTable::VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit)
 {
     // Every row is read before the first is visited, so that a visitor may write.
@@ -944,18 +1067,17 @@ int tAccessTable::Read(long id, void* row)
                                               "SELECT * FROM [" + AccessTableName(type_) + "] WHERE [" + names_[0] + "] = ?");
     st->BindInt(0, id);
     if (!st->Step()) return 0;
-    std::string& packed = statements_->packed;
-    packed.clear();
-    const bool read = PackRow(*st, packed);
-    // Its nulls, for the before-edit image of a write from this row (UpdateFrom).
     Statements& s = *statements_;
-    s.lastRead = read ? id : 0;
+    s.readRow.resize(layout_->size);
+    // Its nulls, for the before-edit image of a write from this row (UpdateFrom).
     s.lastReadNulls.assign(layout_->columns.size(), '0');
-    for (size_t i = 0; read && i < layout_->columns.size(); ++i)
-        if (st->ColumnKind(static_cast<int>(i)) == ado::Statement::kNull) s.lastReadNulls[i] = '1';
+    const bool read = StoreRow(*st, s.readRow.data(), s.lastReadNulls.data());
+    if (!read) s.lastReadNulls.assign(layout_->columns.size(), '0');
+    s.lastRead = read ? id : 0;
     st->Reset();
     if (!read) return 0;
-    AccessUnpackRow(*layout_, packed.data(), row);
+    unsigned char* to = static_cast<unsigned char*>(row);
+    for (const auto& [begin, end] : s.spans) std::memcpy(to + begin, s.readRow.data() + begin, end - begin);
     ToSI(row);
     return 1;
 }
@@ -1119,8 +1241,19 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                                                                                        names_[0] + "] BETWEEN ? AND ? ORDER BY [" +
                                                                                        names_[0] + "]");
     std::vector<long> turn;
-    // The packed rows of a turn and a row's nulls, their room kept from turn to turn.
-    std::string packed, nulls;
+    // The rows of a turn, their room kept from turn to turn and from call to call (a visitor that
+    // reads together again reads into room of its own).
+    const size_t n = layout_->columns.size(), size = layout_->size;
+    struct Room {
+        std::vector<unsigned char>& kept;
+        std::vector<unsigned char> rows;
+        explicit Room(std::vector<unsigned char>& k) : kept(k), rows(std::move(k)) {}
+        ~Room()
+        {
+            if (rows.capacity() <= (1u << 20)) kept = std::move(rows);
+        }
+    } room(s.turnRows);
+    std::vector<unsigned char>& rows = room.rows;
     std::vector<long> read;
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
         // Each turn's rows are read before the first is visited, so that a visitor may write.
@@ -1140,22 +1273,28 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
             for (size_t i = 0; i < kReadTogether; ++i)
                 st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
         }
-        packed.clear();
         read.clear();
+        if (rows.size() < turn.size() * size) rows.resize(turn.size() * size);
         while (st.Step()) {
             const long id = static_cast<long>(st.ColumnInt(0));
             if (range && !std::binary_search(turn.begin(), turn.end(), id)) continue;
+            if (read.size() * size >= rows.size()) rows.resize(rows.size() + size);
             // The stored nulls as the columns hold them, also of a row read again through a
             // record set.
-            if (!PackRow(st, packed, &nulls)) continue;
-            s.togetherNulls.add(id, s.togetherNullMarks.size());
-            s.togetherNullMarks += nulls;
+            const size_t marks = s.togetherNullMarks.size();
+            s.togetherNullMarks.resize(marks + n);
+            if (!StoreRow(st, rows.data() + read.size() * size, s.togetherNullMarks.data() + marks)) {
+                s.togetherNullMarks.resize(marks);
+                continue;
+            }
+            s.togetherNulls.add(id, marks);
             read.push_back(id);
         }
         st.Reset();
-        const char* at = packed.data();
+        unsigned char* to = static_cast<unsigned char*>(row);
         for (size_t k = 0; k < read.size(); ++k) {
-            at = AccessUnpackRow(*layout_, at, row);
+            const unsigned char* from = rows.data() + k * size;
+            for (const auto& [begin, end] : s.spans) std::memcpy(to + begin, from + begin, end - begin);
             ToSI(row);
             if (!visit()) return;
         }
@@ -1771,11 +1910,17 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
     const auto mark = [&](size_t column, bool null) {
         const bool text = layout_->columns[column].kind == tRowColumnKind::Text;
         if (text == null) return;
+        const auto markField = [&](size_t f) {
+            if (text) image.MarkFieldEmptyText(static_cast<int>(f));
+            else image.MarkFieldNull(static_cast<int>(f));
+        };
+        // The image's one field of the column where ImageOf found one; otherwise every field of it.
+        if (column < s.imageFieldOfColumn.size() && s.imageFieldOfColumn[column] >= 0) {
+            markField(static_cast<size_t>(s.imageFieldOfColumn[column]));
+            return;
+        }
         for (size_t f = 0; f < s.imageColumns.size(); ++f)
-            if (s.imageColumns[f] == column) {
-                if (text) image.MarkFieldEmptyText(static_cast<int>(f));
-                else image.MarkFieldNull(static_cast<int>(f));
-            }
+            if (s.imageColumns[f] == column) markField(f);
     };
     if (id == s.lastRead && s.lastReadNulls.size() == columns.size()) {
         // The row as Read last read it, with no write through this table since.
@@ -1823,6 +1968,7 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
         s.imageKnown = true;
         s.imageDefinition = d;
         s.imageColumns.clear();
+        s.imageFieldOfColumn.clear();
         s.imageFields.clear();
         std::vector<size_t> columns;
         for (int f = 0; f < d->FieldCount(); ++f) {
@@ -1845,6 +1991,12 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
             columns.push_back(i);
         }
         s.imageColumns = std::move(columns);
+        // Each column's one field (-1: none or more than one).
+        s.imageFieldOfColumn.assign(layout_->columns.size(), -1);
+        std::vector<int> fields(layout_->columns.size(), 0);
+        for (size_t f = 0; f < s.imageColumns.size(); ++f) ++fields[s.imageColumns[f]];
+        for (size_t f = 0; f < s.imageColumns.size(); ++f)
+            if (fields[s.imageColumns[f]] == 1) s.imageFieldOfColumn[s.imageColumns[f]] = static_cast<int>(f);
         for (int f = 0; f < d->FieldCount(); ++f) {
             const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
             Statements::ImageField field;

@@ -151,6 +151,10 @@ private:
     // Packs the statement's current row; false when the row is gone. `nulls`, when given, gets
     // '1' by column for the columns the row holds as nulls.
     bool PackRow(ado::Statement& st, std::string& out, std::string* nulls = nullptr);
+    // Stores the statement's current row into the row structure (its columns' members) as
+    // PackRow packs it and the packed row is put there; false when the row is gone. `nulls`, when
+    // given, gets '1' or '0' by column for whether the row holds the column as a null.
+    bool StoreRow(ado::Statement& st, unsigned char* row, char* nulls = nullptr);
     void VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit);
     void Publish(int kind, long id);
     void PrepareInsert();

@@ -525,6 +525,10 @@ int KodrinServer::Idle(long count)
     int result = undoManager_ ? undoManager_->OnIdle(count) : 0;
     for (size_t i = 1; i < clients_.size(); ++i)
         result |= clients_[i]->OnIdle(count);
+    // The project's write-ahead log copied into its file, once the undo has spilled (the copy
+    // asks for no further idle pass: a page a reader holds waits for the next idle time).
+    if (!result && database_ && database_->m_pConnection)
+        database_->m_pConnection->CheckpointWhenIdle();
     return result;
 }
 

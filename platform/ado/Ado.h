@@ -187,6 +187,15 @@ public:
 
     const std::shared_ptr<ConnectionData>& Data() const { return d_; }
 
+    // A commit leaves the checkpoint of the write-ahead log (the copy of its pages into the
+    // database file) to the connection's idle time, unless the log has grown past
+    // kCheckpointAtCommitFrames pages; every committed page is in the log meanwhile, where any
+    // connection or program that opens the file reads it. Runs the checkpoint that is due (the
+    // log past kCheckpointFrames pages) when no transaction is under way; true when it ran one.
+    bool CheckpointWhenIdle();
+    static constexpr int kCheckpointFrames = 1000;
+    static constexpr int kCheckpointAtCommitFrames = 65536;
+
 private:
     Connection();
     std::shared_ptr<ConnectionData> d_;

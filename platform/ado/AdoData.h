@@ -237,6 +237,9 @@ struct ConnectionData {
     std::uint32_t keptVersion = 0;
     std::uint64_t keptVersionWrites = 0;
     bool versionKept = false;
+    // The write-ahead log's frames since its last checkpoint past the checkpoint's threshold: a
+    // checkpoint is due when the connection is next idle (Connection::CheckpointWhenIdle).
+    bool checkpointDue = false;
 
     ~ConnectionData();
     bool IsOpen() const { return db != nullptr; }

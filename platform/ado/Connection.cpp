@@ -864,6 +864,25 @@ void Connection::Open(const std::string& connection) {
         wal = m && sqlite3_stricmp(reinterpret_cast<const char*>(m), "wal") == 0;
     }
     sqlite3_finalize(mode);
+    if (wal) {
+        // In place of the engine's checkpoint at every commit that finds the log past 1,000
+        // pages: the checkpoint waits for the connection's idle time, or runs at the commit once
+        // the log is so long that reading through it would slow every read.
+        sqlite3_wal_hook(
+            db,
+            [](void* data, sqlite3* engine, const char* name, int frames) {
+                auto* d = static_cast<ConnectionData*>(data);
+                if (frames >= Connection::kCheckpointAtCommitFrames) {
+                    d->checkpointDue = false;
+                    sqlite3_wal_checkpoint_v2(engine, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                } else if (frames >= Connection::kCheckpointFrames) {
+                    d->checkpointDue = true;
+                }
+                return SQLITE_OK;
+            },
+            d_.get());
+    }
+    d_->checkpointDue = false;
     d_->db = db;
     d_->wal = wal;
     d_->path = path;
@@ -947,6 +966,19 @@ void Connection::HoldAfter(std::function<void()> work) {
 void Connection::RunHeld() { d_->RunHeld(); }
 
 bool Connection::Holds() const { return static_cast<bool>(d_->held); }
+
+bool Connection::CheckpointWhenIdle() {
+    ConnectionData& d = *d_;
+    if (!d.db || !d.wal || !d.checkpointDue || d.held || d.TransactionLevel() > 0 || !sqlite3_get_autocommit(d.db))
+        return false;
+    d.checkpointDue = false;
+    // Passive: pages a reader of another connection still needs stay in the log for a later
+    // checkpoint; nothing waits.
+    int logged = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    if (rc == SQLITE_OK && copied < logged) d.checkpointDue = true;
+    return rc == SQLITE_OK;
+}
 
 std::uint64_t Connection::WriteStamp() const { return d_->WriteStamp(); }
 

@@ -57,6 +57,13 @@ struct Statement::Data {
         }
         return values[at];
     }
+    // The value at the position as last set, while the next run still binds it (null when none
+    // was set there): a position given the value it holds already is not bound again.
+    const Cell* Held(int index) {
+        EndRun();
+        if (index < 0 || static_cast<size_t>(index) >= values.size()) return nullptr;
+        return &values[static_cast<size_t>(index)];
+    }
     void EndRun() {
         atRow = false;
         shape = nullptr;
@@ -112,10 +119,25 @@ Statement::Statement(const ConnectionPtr& connection, const std::string& text) :
 
 Statement::~Statement() = default;
 
-void Statement::BindNull(int index) { d_->Value(index).SetNull(); }
-void Statement::BindInt(int index, std::int64_t value) { d_->Value(index).SetInt(value); }
-void Statement::BindReal(int index, double value) { d_->Value(index).SetReal(value); }
-void Statement::BindText(int index, std::string_view value) { d_->Value(index).SetText(value); }
+// A position set to the value it holds is left as it is: a statement run again and again with
+// rows of much the same values binds only the values that differ from the run before.
+void Statement::BindNull(int index) {
+    if (const Cell* c = d_->Held(index); c && c->kind == Cell::Null) return;
+    d_->Value(index).SetNull();
+}
+void Statement::BindInt(int index, std::int64_t value) {
+    if (const Cell* c = d_->Held(index); c && c->kind == Cell::Int && c->i == value) return;
+    d_->Value(index).SetInt(value);
+}
+void Statement::BindReal(int index, double value) {
+    if (const Cell* c = d_->Held(index); c && c->kind == Cell::Real && std::memcmp(&c->d, &value, sizeof value) == 0)
+        return;
+    d_->Value(index).SetReal(value);
+}
+void Statement::BindText(int index, std::string_view value) {
+    if (const Cell* c = d_->Held(index); c && c->kind == Cell::Text && c->str() == value) return;
+    d_->Value(index).SetText(value);
+}
 
 long Statement::Execute() {
     d_->EndRun();

@@ -306,8 +306,9 @@ TEST(AccessTable, ValuesStoredWithAnotherKindReadAsARecordSetReadsThem)
     EXPECT_EQ(std::memcmp(first.Description, recordSetText("Description", plain).data(), 256), 0);
     EXPECT_EQ(first.Latitude, 1e308);
 
-    // The same rows through a walk by link and through every row, in id order.
-    for (int walk = 0; walk < 2; ++walk) {
+    // The same rows through a walk by link, through every row and read together by their ids
+    // (the ids as a list and as a range), in id order.
+    for (int walk = 0; walk < 4; ++walk) {
         std::vector<tZorPointTbl> rows;
         tZorPointTbl row{};
         auto collect = [&] {
@@ -315,7 +316,9 @@ TEST(AccessTable, ValuesStoredWithAnotherKindReadAsARecordSetReadsThem)
             return true;
         };
         if (walk == 0) points.ForEachWhere(14, 7, &row, collect);
-        else points.ForEachRow(&row, collect);
+        else if (walk == 1) points.ForEachRow(&row, collect);
+        else if (walk == 2) points.ReadTogether({odd, plain}, &row, collect);
+        else points.ReadTogether({odd, plain, odd + 100000}, &row, collect);
         ASSERT_EQ(rows.size(), 2u) << walk;
         EXPECT_EQ(std::memcmp(&rows[0], &first, sizeof first), 0) << walk;
         EXPECT_EQ(std::memcmp(&rows[1], &read, sizeof read), 0) << walk;
@@ -342,6 +345,22 @@ TEST(AccessTable, ValuesStoredWithAnotherKindReadAsARecordSetReadsThem)
         });
         EXPECT_EQ(outer, (std::vector<long>{plain, odd}));
         EXPECT_EQ(inner, (std::vector<long>{plain, odd, plain, odd}));
+        // So too rows read together inside a visit of rows read together.
+        std::vector<tZorPointTbl> outerRows, innerRows;
+        points.ReadTogether({plain, odd}, &row, [&] {
+            outerRows.push_back(row);
+            tZorPointTbl other{};
+            points.ReadTogether({odd}, &other, [&] {
+                innerRows.push_back(other);
+                return true;
+            });
+            return true;
+        });
+        ASSERT_EQ(outerRows.size(), 2u);
+        ASSERT_EQ(innerRows.size(), 2u);
+        EXPECT_EQ(std::memcmp(&outerRows[0], &first, sizeof first), 0);
+        EXPECT_EQ(std::memcmp(&outerRows[1], &read, sizeof read), 0);
+        EXPECT_EQ(std::memcmp(&innerRows[1], &read, sizeof read), 0);
     }
     EXPECT_EQ(points.Read(odd + 100, &read), 0);
 }

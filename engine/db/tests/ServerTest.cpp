@@ -266,6 +266,30 @@ TEST_F(ServerTest, IdleAsksEveryOtherClientAfterPublishingTheIdleEvent)
     EXPECT_EQ(quiet.OnIdle(0) + 0, 0);
 }
 
+// The project's write-ahead log is copied into its database file at the application's idle
+// time, after the commit that filled it.
+TEST_F(ServerTest, IdleTimeCopiesTheProjectsLogIntoItsFile)
+{
+    ASSERT_EQ(OpenProject(), 1);
+    const ado::ConnectionPtr& connection = KodrinServer::Server()->Database()->m_pConnection;
+    const std::string database = dir_.file("qvx_v160.MDB");
+    connection->BeginTrans();
+    connection->Execute("CREATE TABLE IdleLog (Id INTEGER PRIMARY KEY, Body TEXT)");
+    for (int i = 0; i < 3000; ++i)
+        connection->Execute("INSERT INTO IdleLog (Body) VALUES ('" + std::string(2000, 'b') + "')");
+    connection->CommitTrans();
+    const auto size = [&] {
+        std::ifstream f(database, std::ios::binary | std::ios::ate);
+        return static_cast<long long>(f.tellg());
+    };
+    const long long before = size();
+    EXPECT_LT(before, 1 << 20);   // the pages are in the log
+    // The idle passes, as the application runs them while they ask for more.
+    for (long count = 0; master_->OnIdle(count) && count < 10; ++count) {
+    }
+    EXPECT_GT(size(), before + 5000000);
+}
+
 TEST_F(ServerTest, CompactionWritesACopyOrReportsTheFailure)
 {
     const std::string copy = dir_.file("copy.MDB");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <filesystem>
@@ -873,6 +874,64 @@ TEST_F(AdoFixture, TransactionsNestAndRollBack) {
     conn->CommitTrans();
     EXPECT_EQ(conn->Execute("SELECT Count(*) FROM [Point]")->GetField(0L).Value().lVal, 4);
     EXPECT_EQ(ErrorOf([&] { conn->CommitTrans(); }), AdoResult(adErrIllegalOperation));
+}
+
+// The sqlite3 program's answer to the query on the database file (another process, as another
+// program reading the project would be).
+std::string SqliteProgram(const std::string& path, const std::string& query) {
+    const std::string command = "/usr/bin/sqlite3 '" + path + "' '" + query + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// A commit of many pages leaves them in the write-ahead log until the connection is idle: other
+// programs read them there meanwhile, the idle checkpoint copies them into the file (not while a
+// transaction is under way), and the file alone holds every row once the connection closes.
+TEST_F(AdoFixture, ACommitLeavesTheCheckpointToTheIdleTimeAndLosesNothing) {
+    if (!std::filesystem::exists("/usr/bin/sqlite3")) GTEST_SKIP() << "no sqlite3 program";
+    namespace fs = std::filesystem;
+    EXPECT_FALSE(conn->CheckpointWhenIdle());   // nothing due
+    const std::string note(1500, 'n');
+    conn->BeginTrans();
+    for (int i = 0; i < 4000; ++i)
+        conn->Execute("INSERT INTO [Point] ([Name], [Note]) VALUES ('W" + std::to_string(i) + "', '" + note + "')");
+    conn->CommitTrans();
+    const auto fileSize = [&] { return fs::file_size(path); };
+    const auto before = fileSize();
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    EXPECT_GT(fs::file_size(path + "-wal"), static_cast<std::uintmax_t>(Connection::kCheckpointFrames) * 4096);
+    EXPECT_LT(before, 1u << 20);   // the pages are in the log, not yet in the file
+    const std::string counted = "SELECT count(*), sum(length(Note)) FROM Point";
+    EXPECT_EQ(SqliteProgram(path, counted), "4005|6000000");
+
+    // Not while a transaction is under way.
+    conn->BeginTrans();
+    conn->Execute("UPDATE [Point] SET [Code] = 'X' WHERE [Name] = 'W1'");
+    EXPECT_FALSE(conn->CheckpointWhenIdle());
+    conn->CommitTrans();
+    EXPECT_EQ(fileSize(), before);
+
+    EXPECT_TRUE(conn->CheckpointWhenIdle());
+    EXPECT_GT(fileSize(), 6000000u);
+    EXPECT_FALSE(conn->CheckpointWhenIdle());   // done
+    EXPECT_EQ(SqliteProgram(path, counted), "4005|6000000");
+
+    // Committed again past the threshold, then closed: the file alone, without its log, holds it all.
+    conn->BeginTrans();
+    conn->Execute("UPDATE [Point] SET [Note] = [Note] & 'm' WHERE [Note] IS NOT NULL");
+    conn->CommitTrans();
+    conn->Close();
+    EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
+    const std::string alone = (fs::path(dir.path()) / "alone.MDB").string();
+    fs::copy_file(path, alone);
+    EXPECT_EQ(SqliteProgram(alone, counted), "4005|6004000");
+    EXPECT_EQ(SqliteProgram(alone, "PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(AdoFixture, ReadRowsHandsRowsFromTheCurrentOne) {

@@ -199,6 +199,13 @@ TEST_F(StatementFixture, ValuesLeftBoundServeTheirOwnStatementOnly) {
         ASSERT_EQ(add.Execute(), 1);   // its own values again, after the others took the statement
         add.BindReal(1, 5.0);
         ASSERT_EQ(add.Execute(), 1);
+        // The values it holds set again: nothing is bound anew, also once another took it.
+        add.BindText(0, "A1");
+        add.BindReal(1, 5.0);
+        ASSERT_EQ(add.Execute(), 1);
+        ASSERT_EQ(other.Execute(), 1);
+        add.BindReal(1, 5.0);
+        ASSERT_EQ(add.Execute(), 1);
     }
     ado::Statement later(conn, insert);
     later.BindText(0, "C3");
@@ -209,7 +216,8 @@ TEST_F(StatementFixture, ValuesLeftBoundServeTheirOwnStatementOnly) {
         rows.push_back((read.IsNull(0) ? std::string("<null>") : std::string(read.ColumnText(0))) + "|" +
                        (read.IsNull(1) ? std::string("<null>") : std::to_string(read.ColumnReal(1))));
     EXPECT_EQ(rows, (std::vector<std::string>{"A1|1.000000", "A1|1.000000", "A1|1.000000", "B2|<null>", "<null>|<null>",
-                                              "A1|1.000000", "A1|5.000000", "C3|<null>"}));
+                                              "A1|1.000000", "A1|5.000000", "A1|5.000000", "B2|<null>",
+                                              "A1|5.000000", "C3|<null>"}));
 }
 
 TEST_F(StatementFixture, AStatementTakesTheValuesOfItsRunFromTheScopeOpenOnItsThread) {
