@@ -102,41 +102,76 @@ void tUndoSpillFile::Close()
     file_ = nullptr;
 }
 
+namespace {
+
+// The block the entries of a write are put together in, kept from write to write; one that grew
+// past a megabyte (records of long names) is given back after its write.
+struct tSpillBlock {
+    std::vector<unsigned char> bytes;
+    std::size_t used = 0;
+};
+
+tSpillBlock& SpillBlock()
+{
+    thread_local tSpillBlock block;
+    block.used = 0;
+    return block;
+}
+
+void ReleaseSpillBlock(tSpillBlock& block)
+{
+    if (block.bytes.size() > (1u << 20)) std::vector<unsigned char>().swap(block.bytes);
+}
+
+// Puts one entry after the block's others: the record's stream form, then its length. False (the
+// block as it was) when the form cannot be made.
+bool PutSpillEntry(tSpillBlock& block, const tUndoRecord& record)
+{
+    const std::size_t start = block.used;
+    if (!record.AppendForm(block.bytes, block.used)) return false;
+    const std::uint32_t length = static_cast<std::uint32_t>(block.used - start);
+    if (block.bytes.size() - block.used < 4) block.bytes.resize(std::max(block.bytes.size() * 2, block.used + 4));
+    unsigned char* tail = block.bytes.data() + block.used;
+    for (int shift = 0; shift < 32; shift += 8) *tail++ = static_cast<unsigned char>(length >> shift);
+    block.used += 4;
+    return true;
+}
+
+}  // namespace
+
 bool tUndoSpillFile::Write(const tUndoRecord& record)
 {
     if (!file_) {
         lastError_ = lastError_ ? lastError_ : EBADF;
         return false;
     }
-    tBufferOutputStream form;
-    record.Write(form);
-    if (form.Error()) {
+    // The entry is written in one piece: the stream form, then its length.
+    tSpillBlock& entry = SpillBlock();
+    struct tRelease {
+        tSpillBlock& block;
+        ~tRelease() { ReleaseSpillBlock(block); }
+    } release{entry};
+    if (!PutSpillEntry(entry, record)) {
         lastError_ = EINVAL;
         return false;
     }
-    const std::uint32_t length = form.BufferSize();
-    unsigned char* bytes = static_cast<unsigned char*>(form.Buffer());
-    // The entry is written in one piece: the stream form, then its length.
-    std::vector<unsigned char> entry(bytes, bytes + length);
-    std::free(bytes);
-    for (int shift = 0; shift < 32; shift += 8) entry.push_back(static_cast<unsigned char>(length >> shift));
     // An entry that would take the file past the size its positions can address is refused as
     // the system refuses a file too large, with nothing written.
-    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(entry.size()) > g_spillSizeLimit) {
+    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(entry.used) > g_spillSizeLimit) {
         lastError_ = EFBIG;
         return false;
     }
-    std::size_t count = entry.size();
+    std::size_t count = entry.used;
     int refused = g_injectedSpillWriteError;
     if (refused) {
         count = 0;
     } else if (g_spillWriteCheck) {
         std::size_t accepted = 0;
-        refused = g_spillWriteCheck(*this, entry.size(), accepted, g_spillWriteCheckContext);
-        if (refused) count = std::min(accepted, entry.size());
+        refused = g_spillWriteCheck(*this, entry.used, accepted, g_spillWriteCheckContext);
+        if (refused) count = std::min(accepted, entry.used);
     }
     errno = 0;
-    bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && (count == 0 || std::fwrite(entry.data(), 1, count, file_) == count);
+    bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && (count == 0 || std::fwrite(entry.bytes.data(), 1, count, file_) == count);
     if (ok && refused) {
         ok = false;
         errno = refused;
@@ -148,7 +183,7 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
         std::fseek(file_, end_, SEEK_SET);
         return false;
     }
-    end_ += static_cast<std::int32_t>(length) + 4;
+    end_ += static_cast<std::int32_t>(entry.used);
     if (record.kind == ActionEnd && !(record.typeFlags & ActionSystemBit)) marker_ = record;
     return true;
 }
@@ -156,30 +191,27 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
 std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& records, std::int32_t limit)
 {
     if (!file_ || g_injectedSpillWriteError || g_spillWriteCheck) return 0;
-    // The entries are written one after another into one block: each record's stream form, then
-    // its length. A record whose form cannot be made ends the run before it.
-    tBufferOutputStream form(65536);
-    std::uint32_t size = 0;
+    // The entries are put one after another into one block and written with one write: each
+    // record's stream form, then its length. A record whose form cannot be made ends the run
+    // before it.
+    tSpillBlock& run = SpillBlock();
+    struct tRelease {
+        tSpillBlock& block;
+        ~tRelease() { ReleaseSpillBlock(block); }
+    } release{run};
     std::size_t count = 0;
     const tUndoRecord* marker = nullptr;
     for (const tUndoRecord* record : records) {
-        record->Write(form);
-        if (form.Error()) break;
-        const std::uint32_t length = form.BufferSize() - size;
-        unsigned char tail[4];
-        for (int shift = 0; shift < 32; shift += 8) tail[shift / 8] = static_cast<unsigned char>(length >> shift);
-        form.Write(tail, 4, 0);
-        if (form.Error()) break;
-        size = form.BufferSize();
+        if (!PutSpillEntry(run, *record)) break;
         ++count;
         if (record->kind == ActionEnd && !(record->typeFlags & ActionSystemBit)) marker = record;
-        if (record->kind == ActionEnd && static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > limit)
+        if (record->kind == ActionEnd && static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(run.used) > limit)
             break;
     }
     if (count == 0) return 0;
+    const std::size_t size = run.used;
     if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > g_spillSizeLimit) return 0;
-    const std::unique_ptr<unsigned char, decltype(&std::free)> run(static_cast<unsigned char*>(form.Buffer()), &std::free);
-    const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.get(), 1, size, file_) == size;
+    const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.bytes.data(), 1, size, file_) == size;
     if (!ok) {
         // Whatever reached the file lies beyond its end; the records go one at a time instead,
         // where a failure is met and answered record by record.
