@@ -372,7 +372,7 @@ void tUndoManager::UserDefinedCommand(tUndoableCommand*& command)
     r.typeFlags = undo_->actionTypes.empty() ? ActionUndoable : undo_->actionTypes.back();
     r.command = command;
     command = nullptr;
-    undo_->Push(r);
+    undo_->PushTaking(r);
 }
 
 void tUndoManager::OnCRUDEvent(void* self, tCRUDEvent* event) { static_cast<tUndoManager*>(self)->Record(event); }
@@ -434,10 +434,10 @@ bool tUndoManager::ReplayPass(tUndoStack& stack, tUndoStack* opposite, std::int3
         }
         tUndoRecord inverse;
         if (opposite) r.MakeInverse(inverse, *recordSets_);
-        if (opposite) opposite->Push(inverse);
+        if (opposite) opposite->PushTaking(inverse);
         if (r.kind == ActionEnd) {
             if (nesting <= 0 && ((r.typeFlags & required) != required || (r.typeFlags & forbidden) != 0)) {
-                stack.Push(r);
+                stack.PushTaking(r);
                 if (opposite) {
                     tUndoRecord dropped;
                     opposite->Pop(dropped);

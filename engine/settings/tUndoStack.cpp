@@ -303,8 +303,8 @@ bool tUndoStack::RingPush(tUndoRecord& record)
 bool tUndoStack::RingPop(tUndoRecord& out)
 {
     if (top_ == bottom_) return false;
-    out = ring_[top_];
-    ring_[top_].Clear();
+    // The record moves out; the slot is left cleared.
+    out = std::move(ring_[top_]);
     top_ = StepDown(top_);
     return true;
 }
