@@ -74,6 +74,7 @@ bool tUndoSpillFile::Create()
     path_ = tString(name);
     std::setvbuf(file_, nullptr, _IONBF, 0);
     end_ = 0;
+    ForgetRead();
     marker_.kind = urNone;
     ResetStreams();
     return true;
@@ -91,6 +92,7 @@ bool tUndoSpillFile::Open()
     }
     std::clearerr(file_);
     end_ = 0;
+    ForgetRead();
     marker_.kind = urNone;
     ResetStreams();
     return true;
@@ -170,6 +172,7 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
         refused = g_spillWriteCheck(*this, entry.used, accepted, g_spillWriteCheckContext);
         if (refused) count = std::min(accepted, entry.used);
     }
+    ForgetRead();
     errno = 0;
     bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && (count == 0 || std::fwrite(entry.bytes.data(), 1, count, file_) == count);
     if (ok && refused) {
@@ -211,6 +214,7 @@ std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& reco
     if (count == 0) return 0;
     const std::size_t size = run.used;
     if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > g_spillSizeLimit) return 0;
+    ForgetRead();
     const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.bytes.data(), 1, size, file_) == size;
     if (!ok) {
         // Whatever reached the file lies beyond its end; the records go one at a time instead,
@@ -224,33 +228,50 @@ std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& reco
     return count;
 }
 
+const unsigned char* tUndoSpillFile::ReadBelow(std::int32_t from, std::int32_t n)
+{
+    static const unsigned char kNothing = 0;
+    if (n == 0) return &kNothing;
+    if (from >= readFrom_ && from + n <= readTo_) return read_.data() + (from - readFrom_);
+    // Pops go down the file: the block ends with the bytes asked for and reaches below them.
+    constexpr std::int32_t kBlock = 65536;
+    const std::int32_t to = from + n;
+    const std::int32_t start = n >= kBlock ? from : std::max<std::int32_t>(0, to - kBlock);
+    ForgetRead();
+    read_.resize(static_cast<std::size_t>(to - start));
+    errno = 0;
+    if (std::fseek(file_, start, SEEK_SET) != 0 ||
+        (to > start && std::fread(read_.data(), 1, read_.size(), file_) != read_.size()))
+        return nullptr;
+    readFrom_ = start;
+    readTo_ = to;
+    return read_.data() + (from - start);
+}
+
 bool tUndoSpillFile::Pop(tUndoRecord& out)
 {
     if (end_ <= 4 || !file_) return false;
     marker_.kind = urNone;
-    unsigned char trailer[4];
-    bool ok = std::fseek(file_, end_ - 4, SEEK_SET) == 0 && std::fread(trailer, 1, 4, file_) == 4;
-    const std::uint32_t length = ok ? (std::uint32_t(trailer[0]) | std::uint32_t(trailer[1]) << 8 |
-                                       std::uint32_t(trailer[2]) << 16 | std::uint32_t(trailer[3]) << 24)
-                                    : 0;
-    if (!ok || length > static_cast<std::uint32_t>(end_ - 4)) {
+    const unsigned char* trailer = ReadBelow(end_ - 4, 4);
+    const std::uint32_t length = trailer ? (std::uint32_t(trailer[0]) | std::uint32_t(trailer[1]) << 8 |
+                                            std::uint32_t(trailer[2]) << 16 | std::uint32_t(trailer[3]) << 24)
+                                         : 0;
+    if (!trailer || length > static_cast<std::uint32_t>(end_ - 4)) {
         // The chain cannot be followed further down: everything below is lost.
-        lastError_ = ok ? EINVAL : (errno ? errno : EIO);
+        lastError_ = trailer ? EINVAL : (errno ? errno : EIO);
         end_ = 0;
         std::clearerr(file_);
         return false;
     }
     const std::int32_t start = end_ - 4 - static_cast<std::int32_t>(length);
-    std::vector<unsigned char> bytes(length);
-    ok = std::fseek(file_, start, SEEK_SET) == 0 && (length == 0 || std::fread(bytes.data(), 1, length, file_) == length);
+    const unsigned char* bytes = ReadBelow(start, static_cast<std::int32_t>(length));
     end_ = start;
-    std::fseek(file_, start, SEEK_SET);
-    if (!ok) {
+    if (!bytes) {
         lastError_ = errno ? errno : EIO;
         std::clearerr(file_);
         return false;
     }
-    tBufferInputStream in(bytes.data(), length);
+    tBufferInputStream in(bytes, length);
     out.Read(in);
     if (in.Failed() || in.Position() - 1 != static_cast<std::int32_t>(length)) {
         lastError_ = EINVAL;
