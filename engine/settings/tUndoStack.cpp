@@ -430,36 +430,42 @@ bool tSpillingUndoStack::SpillOldest()
     return written;
 }
 
+int tSpillingUndoStack::SpillOldestRun(int most)
+{
+    tUndoSpillFile* file = slots_[current_].get();
+    thread_local std::vector<const tUndoRecord*> records;
+    records.clear();
+    for (int i = Step(bottom_), n = 0; n < most; i = Step(i), ++n) {
+        records.push_back(&ring_[i]);
+        if (i == top_) break;
+    }
+    const std::size_t written = file && !records.empty() ? file->WriteRun(records, kBudget / kSlotCount) : 0;
+    if (written == 0) return SpillOldest() ? 1 : -1;
+    // As after each record written alone: past its share of the budget, the file takes no
+    // records after the end of an action.
+    const bool actionEnded = records[written - 1]->kind == ActionEnd;
+    for (std::size_t n = 0; n < written; ++n) {
+        bottom_ = Step(bottom_);
+        ring_[bottom_].Clear();
+    }
+    if (actionEnded && file->Size() > kBudget / kSlotCount) NextSlot();
+    return static_cast<int>(written);
+}
+
 bool tSpillingUndoStack::SpillRing()
 {
-    std::vector<const tUndoRecord*> records;
-    while (!RingEmpty() && !writeFailed_) {
-        tUndoSpillFile* file = slots_[current_].get();
-        records.clear();
-        for (int i = Step(bottom_);; i = Step(i)) {
-            records.push_back(&ring_[i]);
-            if (i == top_) break;
-        }
-        const std::size_t written = file ? file->WriteRun(records, kBudget / kSlotCount) : 0;
-        if (written == 0) {
-            if (!SpillOldest()) return false;
-            continue;
-        }
-        // As after each record written alone: past its share of the budget, the file takes no
-        // records after the end of an action.
-        const bool actionEnded = records[written - 1]->kind == ActionEnd;
-        for (std::size_t n = 0; n < written; ++n) {
-            bottom_ = Step(bottom_);
-            ring_[bottom_].Clear();
-        }
-        if (actionEnded && file->Size() > kBudget / kSlotCount) NextSlot();
-    }
+    while (!RingEmpty() && !writeFailed_)
+        if (SpillOldestRun(RingCount()) < 0) return false;
     return true;
 }
 
 int tSpillingUndoStack::IdleSpill()
 {
-    for (int n = 0; n < 100 && !RingEmpty() && !writeFailed_; ++n) SpillOldest();
+    for (int left = 100; left > 0 && !RingEmpty() && !writeFailed_;) {
+        const int spilled = SpillOldestRun(left);
+        if (spilled < 0) break;
+        left -= spilled;
+    }
     return RingEmpty() ? 0 : 1;
 }
 

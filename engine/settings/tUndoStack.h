@@ -165,6 +165,9 @@ private:
     bool SpillOldest();
     // Spills the whole ring, oldest first, in runs of one write; false as SpillOldest.
     bool SpillRing();
+    // Spills up to `most` of the oldest records in one write (one alone, with the recovery of
+    // a failed write, where they cannot be written so); answers how many, -1 as SpillOldest's false.
+    int SpillOldestRun(int most);
     bool WriteWithRecovery(const tUndoRecord& record);
     void NextSlot();
 
