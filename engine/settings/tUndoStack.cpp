@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -130,9 +131,15 @@ void ReleaseSpillBlock(tSpillBlock& block)
 bool PutSpillEntry(tSpillBlock& block, const tUndoRecord& record)
 {
     const std::size_t start = block.used;
-    if (!record.AppendForm(block.bytes, block.used)) return false;
+    try {
+        if (!record.AppendForm(block.bytes, block.used)) return false;
+        if (block.bytes.size() - block.used < 4) block.bytes.resize(std::max(block.bytes.size() * 2, block.used + 4));
+    } catch (const std::bad_alloc&) {
+        // No room for the form: the record cannot be written, as a stream that cannot grow.
+        block.used = start;
+        return false;
+    }
     const std::uint32_t length = static_cast<std::uint32_t>(block.used - start);
-    if (block.bytes.size() - block.used < 4) block.bytes.resize(std::max(block.bytes.size() * 2, block.used + 4));
     unsigned char* tail = block.bytes.data() + block.used;
     for (int shift = 0; shift < 32; shift += 8) *tail++ = static_cast<unsigned char>(length >> shift);
     block.used += 4;
