@@ -54,8 +54,8 @@ double PacketLocalNow(tSurveyFieldTypes type)
 size_t PacketTextUsed(const unsigned char* p, size_t size)
 {
     const size_t n = strnlen(reinterpret_cast<const char*>(p), size);
-    // The bytes from the zero at n on, or-ed together 32 at a time: a wide field holding a short
-    // text is mostly such bytes.
+    // The bytes from the zero at n on, or-ed together 32 and then 8 at a time: a wide field
+    // holding a short text is mostly such bytes.
     const unsigned char* at = p + n;
     const unsigned char* const end = p + size;
     std::uint64_t any = 0;
@@ -63,6 +63,11 @@ size_t PacketTextUsed(const unsigned char* p, size_t size)
         std::uint64_t w[4];
         std::memcpy(w, at, 32);
         any |= w[0] | w[1] | w[2] | w[3];
+    }
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, at, 8);
+        any |= w;
     }
     for (; at < end; ++at) any |= *at;
     return any != 0 ? size : n;

@@ -257,9 +257,12 @@ TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
         d.AddField("Layer", Col(sftLong));
         const std::string full(64, 'x');
         const std::string garbage = std::string("ab") + '\0' + "cd" + std::string(58, '\0') + 'e';
+        // A byte left 43 zeros after a short text's end (past the first 32 bytes after it).
+        const std::string strayByte = std::string("ab") + std::string(43, '\0') + 'y';
         struct Case {
             std::string name, code;
-        } cases[] = {{"", ""}, {"P1", "AB"}, {full, std::string(8, 'c')}, {garbage, std::string("q\0z", 3)}};
+        } cases[] = {{"", ""}, {"P1", "AB"}, {full, std::string(8, 'c')}, {garbage, std::string("q\0z", 3)},
+                     {strayByte, "Z"}};
         for (const Case& c : cases) {
             ASSERT_LE(c.name.size(), 64u);
             std::unique_ptr<tSurveyPacket> p(d.Generate());
