@@ -54,7 +54,23 @@ double PacketLocalNow(tSurveyFieldTypes type)
 size_t PacketTextUsed(const unsigned char* p, size_t size)
 {
     const size_t n = strnlen(reinterpret_cast<const char*>(p), size);
-    return n + 1 < size && std::memcmp(p + n, p + n + 1, size - n - 1) != 0 ? size : n;
+    // The bytes from the zero at n on, or-ed together 32 and then 8 at a time: a wide field
+    // holding a short text is mostly such bytes.
+    const unsigned char* at = p + n;
+    const unsigned char* const end = p + size;
+    std::uint64_t any = 0;
+    for (; end - at >= 32; at += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, at, 32);
+        any |= w[0] | w[1] | w[2] | w[3];
+    }
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, at, 8);
+        any |= w;
+    }
+    for (; at < end; ++at) any |= *at;
+    return any != 0 ? size : n;
 }
 
 }  // namespace
@@ -607,6 +623,99 @@ void tSurveyPacket::SerializeForm(tOutputStream& out, bool trimmed) const
     else Pack(packed);
     PacketIO::WriteLong(out, static_cast<std::int32_t>(packed.Length()));
     if (packed.Length()) PacketIO::WriteRaw(out, packed.Data(), packed.Length());
+}
+
+namespace {
+
+unsigned char* PacketPutLong(unsigned char* at, std::uint32_t v)
+{
+    at[0] = static_cast<unsigned char>(v);
+    at[1] = static_cast<unsigned char>(v >> 8);
+    at[2] = static_cast<unsigned char>(v >> 16);
+    at[3] = static_cast<unsigned char>(v >> 24);
+    return at + 4;
+}
+
+}  // namespace
+
+std::size_t tSurveyPacket::TrimmedFormBound() const
+{
+    // The count, the fields, and the marks of the nulls and empty texts after them (each marked
+    // field is counted once, under one of the two marks).
+    std::size_t bound = 4 + (nulls_.empty() ? 0 : 16 + 4 * nulls_.size());
+    const tSurveyPacketDefn& d = *definition_;
+    if (!d.HasObjects()) return bound + d.TrimmedBound();
+    for (int i = 0; i < d.FieldCount(); ++i) {
+        const unsigned char* p = record_ + d.FieldOffset(i);
+        switch (d.FieldType(i)) {
+        case ftByteBuffer: {
+            const tByteBuffer* b;
+            std::memcpy(&b, p, sizeof b);
+            bound += 4 + (b ? b->Length() : 0);
+            break;
+        }
+        case ftString:
+        case ftStringPointer: {
+            const tString* text;
+            if (d.FieldType(i) == ftString) text = std::launder(reinterpret_cast<const tString*>(p));
+            else std::memcpy(&text, p, sizeof text);
+            bound += 4 + (text ? static_cast<std::size_t>(text->GetLength()) + 1 : 0);
+            break;
+        }
+        case ftFixedText: bound += 4 + d.FieldSize(i); break;
+        default: bound += d.FieldSize(i); break;
+        }
+    }
+    return bound;
+}
+
+std::size_t tSurveyPacket::WriteTrimmedForm(unsigned char* at) const
+{
+    const tSurveyPacketDefn& d = *definition_;
+    unsigned char* const begin = at;
+    if (d.HasObjects()) {
+        thread_local tByteBuffer packed(0, 1024);
+        packed.SetLength(0);
+        PackFields(packed, true);
+        at = PacketPutLong(at, packed.Length());
+        if (packed.Length()) std::memcpy(at, packed.Data(), packed.Length());
+        at += packed.Length();
+        if (packed.Capacity() > 65536) packed = tByteBuffer(0, 1024);
+        return static_cast<std::size_t>(at - begin);
+    }
+    // The fields piece by piece as PackFields writes them, after room for the count.
+    at += 4;
+    for (const tTrimmedPiece& piece : d.TrimmedPieces()) {
+        const unsigned char* p = record_ + piece.offset;
+        if (!piece.text) {
+            std::memcpy(at, p, piece.size);
+            at += piece.size;
+            continue;
+        }
+        const size_t n = PacketTextUsed(p, piece.size);
+        at = PacketPutLong(at, static_cast<std::uint32_t>(n));
+        std::memcpy(at, p, n);
+        at += n;
+    }
+    std::uint32_t marked = 0, empty = 0;
+    for (std::uint8_t n : nulls_) {
+        marked += n == 1;
+        empty += n == 2;
+    }
+    if (marked || empty) {
+        std::memcpy(at, kPacketNullMark, sizeof kPacketNullMark);
+        at = PacketPutLong(at + sizeof kPacketNullMark, marked);
+        for (size_t i = 0; i < nulls_.size(); ++i)
+            if (nulls_[i] == 1) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+        if (empty) {
+            std::memcpy(at, kPacketEmptyTextMark, sizeof kPacketEmptyTextMark);
+            at = PacketPutLong(at + sizeof kPacketEmptyTextMark, empty);
+            for (size_t i = 0; i < nulls_.size(); ++i)
+                if (nulls_[i] == 2) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+        }
+    }
+    PacketPutLong(begin, static_cast<std::uint32_t>(at - begin - 4));
+    return static_cast<std::size_t>(at - begin);
 }
 
 void AssignPacketDefaults(tSurveyPacket& packet)

@@ -3,6 +3,7 @@
 // A packet refers to its definition and owns its record and every object a field points to.
 #include "engine/records/tSurveyPacketDefn.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +83,10 @@ public:
     // end it (every byte comes back as it was): a row of wide text columns holding short texts
     // takes a small part of its record. Read back by the constructor with `trimmed`.
     void SerializeTrimmed(tOutputStream& out) const;
+    // The bytes SerializeTrimmed writes, straight into memory: at most TrimmedFormBound() of them
+    // are written to `at`; answers how many.
+    std::size_t TrimmedFormBound() const;
+    std::size_t WriteTrimmedForm(unsigned char* at) const;
 
     const unsigned char* Record() const { return record_; }
     std::int32_t RecordSize() const { return size_; }

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 // ---- commands and agents
 
@@ -371,7 +372,7 @@ void tUndoManager::UserDefinedCommand(tUndoableCommand*& command)
     r.typeFlags = undo_->actionTypes.empty() ? ActionUndoable : undo_->actionTypes.back();
     r.command = command;
     command = nullptr;
-    undo_->Push(r);
+    undo_->PushTaking(r);
 }
 
 void tUndoManager::OnCRUDEvent(void* self, tCRUDEvent* event) { static_cast<tUndoManager*>(self)->Record(event); }
@@ -399,16 +400,19 @@ void tUndoManager::Record(tCRUDEvent* event)
     tUndoRecord r;
     r.typeFlags = undo_->actionTypes.back();
     r.handle = event->Handle();
+    // The record takes the old row's packet over from the event, which no longer holds it: a
+    // subscriber after the undo manager finds no packet on an event that was recorded.
     switch (event->Kind()) {
     case eBeforeEdit:
         r.kind = RowChanged;
-        if (event->Packet()) r.image = new tSurveyPacket(*event->Packet());
+        r.image = std::exchange(event->packet, nullptr);
         break;
     case eAfterAppend: r.kind = RowAdded; break;
     case eBeforeDelete:
         r.kind = RowDeleted;
-        if (event->Packet()) r.image = new tSurveyPacket(*event->Packet());
-        pendingDelete_ = std::make_unique<tUndoRecord>(r);
+        r.image = std::exchange(event->packet, nullptr);
+        pendingDelete_ = std::make_unique<tUndoRecord>();
+        *pendingDelete_ = std::move(r);
         return;
     default: return;
     }
@@ -430,10 +434,10 @@ bool tUndoManager::ReplayPass(tUndoStack& stack, tUndoStack* opposite, std::int3
         }
         tUndoRecord inverse;
         if (opposite) r.MakeInverse(inverse, *recordSets_);
-        if (opposite) opposite->Push(inverse);
+        if (opposite) opposite->PushTaking(inverse);
         if (r.kind == ActionEnd) {
             if (nesting <= 0 && ((r.typeFlags & required) != required || (r.typeFlags & forbidden) != 0)) {
-                stack.Push(r);
+                stack.PushTaking(r);
                 if (opposite) {
                     tUndoRecord dropped;
                     opposite->Pop(dropped);

@@ -8,6 +8,10 @@
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoStack.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 tUndoRecord::tUndoRecord() = default;
@@ -92,6 +96,68 @@ void tUndoRecord::Write(tOutputStream& out) const
         break;
     default:
         break;
+    }
+}
+
+namespace {
+
+// Room for n more bytes at `used`: the block at least doubles when it grows.
+unsigned char* UndoFormRoom(std::vector<unsigned char>& out, std::size_t used, std::size_t n)
+{
+    if (out.size() - used < n) out.resize(std::max(out.size() * 2, used + n));
+    return out.data() + used;
+}
+
+unsigned char* UndoFormLong(unsigned char* at, std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    at[0] = static_cast<unsigned char>(v);
+    at[1] = static_cast<unsigned char>(v >> 8);
+    at[2] = static_cast<unsigned char>(v >> 16);
+    at[3] = static_cast<unsigned char>(v >> 24);
+    return at + 4;
+}
+
+}  // namespace
+
+bool tUndoRecord::AppendForm(std::vector<unsigned char>& out, std::size_t& used) const
+{
+    switch (kind) {
+    case RowAdded:
+    case RowChanged:
+    case RowDeleted: {
+        const tSurveyPacket* written = kind != RowAdded ? image : nullptr;
+        unsigned char* at = UndoFormRoom(out, used, 12 + (written ? written->TrimmedFormBound() : 0));
+        at = UndoFormLong(at, kind);
+        at = UndoFormLong(at, static_cast<std::int32_t>(handle.recordID));
+        at = UndoFormLong(at, static_cast<std::int32_t>(handle.viewID));
+        used += 12 + (written ? written->WriteTrimmedForm(at) : 0);
+        return true;
+    }
+    case ActionBegin:
+    case ActionEnd: {
+        const auto n = static_cast<std::size_t>(name.GetLength());
+        unsigned char* at = UndoFormRoom(out, used, 12 + n);
+        at = UndoFormLong(at, kind);
+        at = UndoFormLong(at, typeFlags);
+        at = UndoFormLong(at, static_cast<std::int32_t>(n));
+        if (n) std::memcpy(at, name.GetString(), n);
+        used += 12 + n;
+        return true;
+    }
+    default: {
+        // Commands write themselves through a stream.
+        tBufferOutputStream form;
+        Write(form);
+        if (form.Error()) return false;
+        const std::uint32_t n = form.BufferSize();
+        const std::unique_ptr<unsigned char, decltype(&std::free)> bytes(static_cast<unsigned char*>(form.Buffer()),
+                                                                          &std::free);
+        unsigned char* at = UndoFormRoom(out, used, n);
+        if (n) std::memcpy(at, bytes.get(), n);
+        used += n;
+        return true;
+    }
     }
 }
 

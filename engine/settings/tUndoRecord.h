@@ -6,8 +6,10 @@
 #include "engine/db/tContextUser.h"
 #include "engine/records/tRecordHandle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class tInputStream;
 class tOutputStream;
@@ -39,6 +41,9 @@ public:
     void Clear();
 
     void Write(tOutputStream& out) const;
+    // Puts the stream form Write writes into `out` from byte `used` on (the block grows as needed)
+    // and moves `used` past it; false, with `used` as it was, when the form cannot be made.
+    bool AppendForm(std::vector<unsigned char>& out, std::size_t& used) const;
     // Reads the stream form back; errors are left on the stream.
     void Read(tInputStream& in);
 

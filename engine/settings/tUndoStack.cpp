@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -74,6 +75,7 @@ bool tUndoSpillFile::Create()
     path_ = tString(name);
     std::setvbuf(file_, nullptr, _IONBF, 0);
     end_ = 0;
+    ForgetRead();
     marker_.kind = urNone;
     ResetStreams();
     return true;
@@ -91,6 +93,7 @@ bool tUndoSpillFile::Open()
     }
     std::clearerr(file_);
     end_ = 0;
+    ForgetRead();
     marker_.kind = urNone;
     ResetStreams();
     return true;
@@ -102,41 +105,83 @@ void tUndoSpillFile::Close()
     file_ = nullptr;
 }
 
+namespace {
+
+// The block the entries of a write are put together in, kept from write to write; one that grew
+// past a megabyte (records of long names) is given back after its write.
+struct tSpillBlock {
+    std::vector<unsigned char> bytes;
+    std::size_t used = 0;
+};
+
+tSpillBlock& SpillBlock()
+{
+    thread_local tSpillBlock block;
+    block.used = 0;
+    return block;
+}
+
+void ReleaseSpillBlock(tSpillBlock& block)
+{
+    if (block.bytes.size() > (1u << 20)) std::vector<unsigned char>().swap(block.bytes);
+}
+
+// Puts one entry after the block's others: the record's stream form, then its length. False (the
+// block as it was) when the form cannot be made.
+bool PutSpillEntry(tSpillBlock& block, const tUndoRecord& record)
+{
+    const std::size_t start = block.used;
+    try {
+        if (!record.AppendForm(block.bytes, block.used)) return false;
+        if (block.bytes.size() - block.used < 4) block.bytes.resize(std::max(block.bytes.size() * 2, block.used + 4));
+    } catch (const std::bad_alloc&) {
+        // No room for the form: the record cannot be written, as a stream that cannot grow.
+        block.used = start;
+        return false;
+    }
+    const std::uint32_t length = static_cast<std::uint32_t>(block.used - start);
+    unsigned char* tail = block.bytes.data() + block.used;
+    for (int shift = 0; shift < 32; shift += 8) *tail++ = static_cast<unsigned char>(length >> shift);
+    block.used += 4;
+    return true;
+}
+
+}  // namespace
+
 bool tUndoSpillFile::Write(const tUndoRecord& record)
 {
     if (!file_) {
         lastError_ = lastError_ ? lastError_ : EBADF;
         return false;
     }
-    tBufferOutputStream form;
-    record.Write(form);
-    if (form.Error()) {
+    // The entry is written in one piece: the stream form, then its length.
+    tSpillBlock& entry = SpillBlock();
+    struct tRelease {
+        tSpillBlock& block;
+        ~tRelease() { ReleaseSpillBlock(block); }
+    } release{entry};
+    if (!PutSpillEntry(entry, record)) {
         lastError_ = EINVAL;
         return false;
     }
-    const std::uint32_t length = form.BufferSize();
-    unsigned char* bytes = static_cast<unsigned char*>(form.Buffer());
-    // The entry is written in one piece: the stream form, then its length.
-    std::vector<unsigned char> entry(bytes, bytes + length);
-    std::free(bytes);
-    for (int shift = 0; shift < 32; shift += 8) entry.push_back(static_cast<unsigned char>(length >> shift));
     // An entry that would take the file past the size its positions can address is refused as
     // the system refuses a file too large, with nothing written.
-    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(entry.size()) > g_spillSizeLimit) {
+    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(entry.used) > g_spillSizeLimit) {
         lastError_ = EFBIG;
         return false;
     }
-    std::size_t count = entry.size();
+    std::size_t count = entry.used;
     int refused = g_injectedSpillWriteError;
     if (refused) {
         count = 0;
     } else if (g_spillWriteCheck) {
         std::size_t accepted = 0;
-        refused = g_spillWriteCheck(*this, entry.size(), accepted, g_spillWriteCheckContext);
-        if (refused) count = std::min(accepted, entry.size());
+        refused = g_spillWriteCheck(*this, entry.used, accepted, g_spillWriteCheckContext);
+        if (refused) count = std::min(accepted, entry.used);
     }
+    ForgetRead();
     errno = 0;
-    bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && (count == 0 || std::fwrite(entry.data(), 1, count, file_) == count);
+    bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && (count == 0 || std::fwrite(entry.bytes.data(), 1, count, file_) == count);
     if (ok && refused) {
         ok = false;
         errno = refused;
@@ -148,7 +193,7 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
         std::fseek(file_, end_, SEEK_SET);
         return false;
     }
-    end_ += static_cast<std::int32_t>(length) + 4;
+    end_ += static_cast<std::int32_t>(entry.used);
     if (record.kind == ActionEnd && !(record.typeFlags & ActionSystemBit)) marker_ = record;
     return true;
 }
@@ -156,30 +201,28 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
 std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& records, std::int32_t limit)
 {
     if (!file_ || g_injectedSpillWriteError || g_spillWriteCheck) return 0;
-    // The entries are written one after another into one block: each record's stream form, then
-    // its length. A record whose form cannot be made ends the run before it.
-    tBufferOutputStream form(65536);
-    std::uint32_t size = 0;
+    // The entries are put one after another into one block and written with one write: each
+    // record's stream form, then its length. A record whose form cannot be made ends the run
+    // before it.
+    tSpillBlock& run = SpillBlock();
+    struct tRelease {
+        tSpillBlock& block;
+        ~tRelease() { ReleaseSpillBlock(block); }
+    } release{run};
     std::size_t count = 0;
     const tUndoRecord* marker = nullptr;
     for (const tUndoRecord* record : records) {
-        record->Write(form);
-        if (form.Error()) break;
-        const std::uint32_t length = form.BufferSize() - size;
-        unsigned char tail[4];
-        for (int shift = 0; shift < 32; shift += 8) tail[shift / 8] = static_cast<unsigned char>(length >> shift);
-        form.Write(tail, 4, 0);
-        if (form.Error()) break;
-        size = form.BufferSize();
+        if (!PutSpillEntry(run, *record)) break;
         ++count;
         if (record->kind == ActionEnd && !(record->typeFlags & ActionSystemBit)) marker = record;
-        if (record->kind == ActionEnd && static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > limit)
+        if (record->kind == ActionEnd && static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(run.used) > limit)
             break;
     }
     if (count == 0) return 0;
+    const std::size_t size = run.used;
     if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > g_spillSizeLimit) return 0;
-    const std::unique_ptr<unsigned char, decltype(&std::free)> run(static_cast<unsigned char*>(form.Buffer()), &std::free);
-    const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.get(), 1, size, file_) == size;
+    ForgetRead();
+    const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.bytes.data(), 1, size, file_) == size;
     if (!ok) {
         // Whatever reached the file lies beyond its end; the records go one at a time instead,
         // where a failure is met and answered record by record.
@@ -192,33 +235,50 @@ std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& reco
     return count;
 }
 
+const unsigned char* tUndoSpillFile::ReadBelow(std::int32_t from, std::int32_t n)
+{
+    static const unsigned char kNothing = 0;
+    if (n == 0) return &kNothing;
+    if (from >= readFrom_ && from + n <= readTo_) return read_.data() + (from - readFrom_);
+    // Pops go down the file: the block ends with the bytes asked for and reaches below them.
+    constexpr std::int32_t kBlock = 65536;
+    const std::int32_t to = from + n;
+    const std::int32_t start = n >= kBlock ? from : std::max<std::int32_t>(0, to - kBlock);
+    ForgetRead();
+    read_.resize(static_cast<std::size_t>(to - start));
+    errno = 0;
+    if (std::fseek(file_, start, SEEK_SET) != 0 ||
+        (to > start && std::fread(read_.data(), 1, read_.size(), file_) != read_.size()))
+        return nullptr;
+    readFrom_ = start;
+    readTo_ = to;
+    return read_.data() + (from - start);
+}
+
 bool tUndoSpillFile::Pop(tUndoRecord& out)
 {
     if (end_ <= 4 || !file_) return false;
     marker_.kind = urNone;
-    unsigned char trailer[4];
-    bool ok = std::fseek(file_, end_ - 4, SEEK_SET) == 0 && std::fread(trailer, 1, 4, file_) == 4;
-    const std::uint32_t length = ok ? (std::uint32_t(trailer[0]) | std::uint32_t(trailer[1]) << 8 |
-                                       std::uint32_t(trailer[2]) << 16 | std::uint32_t(trailer[3]) << 24)
-                                    : 0;
-    if (!ok || length > static_cast<std::uint32_t>(end_ - 4)) {
+    const unsigned char* trailer = ReadBelow(end_ - 4, 4);
+    const std::uint32_t length = trailer ? (std::uint32_t(trailer[0]) | std::uint32_t(trailer[1]) << 8 |
+                                            std::uint32_t(trailer[2]) << 16 | std::uint32_t(trailer[3]) << 24)
+                                         : 0;
+    if (!trailer || length > static_cast<std::uint32_t>(end_ - 4)) {
         // The chain cannot be followed further down: everything below is lost.
-        lastError_ = ok ? EINVAL : (errno ? errno : EIO);
+        lastError_ = trailer ? EINVAL : (errno ? errno : EIO);
         end_ = 0;
         std::clearerr(file_);
         return false;
     }
     const std::int32_t start = end_ - 4 - static_cast<std::int32_t>(length);
-    std::vector<unsigned char> bytes(length);
-    ok = std::fseek(file_, start, SEEK_SET) == 0 && (length == 0 || std::fread(bytes.data(), 1, length, file_) == length);
+    const unsigned char* bytes = ReadBelow(start, static_cast<std::int32_t>(length));
     end_ = start;
-    std::fseek(file_, start, SEEK_SET);
-    if (!ok) {
+    if (!bytes) {
         lastError_ = errno ? errno : EIO;
         std::clearerr(file_);
         return false;
     }
-    tBufferInputStream in(bytes.data(), length);
+    tBufferInputStream in(bytes, length);
     out.Read(in);
     if (in.Failed() || in.Position() - 1 != static_cast<std::int32_t>(length)) {
         lastError_ = EINVAL;
@@ -271,8 +331,8 @@ bool tUndoStack::RingPush(tUndoRecord& record)
 bool tUndoStack::RingPop(tUndoRecord& out)
 {
     if (top_ == bottom_) return false;
-    out = ring_[top_];
-    ring_[top_].Clear();
+    // The record moves out; the slot is left cleared.
+    out = std::move(ring_[top_]);
     top_ = StepDown(top_);
     return true;
 }
@@ -377,36 +437,42 @@ bool tSpillingUndoStack::SpillOldest()
     return written;
 }
 
+int tSpillingUndoStack::SpillOldestRun(int most)
+{
+    tUndoSpillFile* file = slots_[current_].get();
+    thread_local std::vector<const tUndoRecord*> records;
+    records.clear();
+    for (int i = Step(bottom_), n = 0; n < most; i = Step(i), ++n) {
+        records.push_back(&ring_[i]);
+        if (i == top_) break;
+    }
+    const std::size_t written = file && !records.empty() ? file->WriteRun(records, kBudget / kSlotCount) : 0;
+    if (written == 0) return SpillOldest() ? 1 : -1;
+    // As after each record written alone: past its share of the budget, the file takes no
+    // records after the end of an action.
+    const bool actionEnded = records[written - 1]->kind == ActionEnd;
+    for (std::size_t n = 0; n < written; ++n) {
+        bottom_ = Step(bottom_);
+        ring_[bottom_].Clear();
+    }
+    if (actionEnded && file->Size() > kBudget / kSlotCount) NextSlot();
+    return static_cast<int>(written);
+}
+
 bool tSpillingUndoStack::SpillRing()
 {
-    std::vector<const tUndoRecord*> records;
-    while (!RingEmpty() && !writeFailed_) {
-        tUndoSpillFile* file = slots_[current_].get();
-        records.clear();
-        for (int i = Step(bottom_);; i = Step(i)) {
-            records.push_back(&ring_[i]);
-            if (i == top_) break;
-        }
-        const std::size_t written = file ? file->WriteRun(records, kBudget / kSlotCount) : 0;
-        if (written == 0) {
-            if (!SpillOldest()) return false;
-            continue;
-        }
-        // As after each record written alone: past its share of the budget, the file takes no
-        // records after the end of an action.
-        const bool actionEnded = records[written - 1]->kind == ActionEnd;
-        for (std::size_t n = 0; n < written; ++n) {
-            bottom_ = Step(bottom_);
-            ring_[bottom_].Clear();
-        }
-        if (actionEnded && file->Size() > kBudget / kSlotCount) NextSlot();
-    }
+    while (!RingEmpty() && !writeFailed_)
+        if (SpillOldestRun(RingCount()) < 0) return false;
     return true;
 }
 
 int tSpillingUndoStack::IdleSpill()
 {
-    for (int n = 0; n < 100 && !RingEmpty() && !writeFailed_; ++n) SpillOldest();
+    for (int left = 100; left > 0 && !RingEmpty() && !writeFailed_;) {
+        const int spilled = SpillOldestRun(left);
+        if (spilled < 0) break;
+        left -= spilled;
+    }
     return RingEmpty() ? 0 : 1;
 }
 

@@ -62,12 +62,21 @@ public:
 
 private:
     bool Create();
+    // The n bytes of the file from `from` on, read with the bytes below them (a block at a time,
+    // so that pops read the file once for many entries); null when they cannot be read.
+    const unsigned char* ReadBelow(std::int32_t from, std::int32_t n);
+    // Forgets the bytes read: the file changes from its end on.
+    void ForgetRead() { readFrom_ = readTo_ = 0; }
 
     std::FILE* file_ = nullptr;
     std::int32_t end_ = 0;
     tUndoRecord marker_;
     tString path_;
     int lastError_ = 0;
+    // The file's bytes from readFrom_ to readTo_, as last read.
+    std::vector<unsigned char> read_;
+    std::int32_t readFrom_ = 0;
+    std::int32_t readTo_ = 0;
 };
 
 class tUndoStack {
@@ -156,6 +165,9 @@ private:
     bool SpillOldest();
     // Spills the whole ring, oldest first, in runs of one write; false as SpillOldest.
     bool SpillRing();
+    // Spills up to `most` of the oldest records in one write (one alone, with the recovery of
+    // a failed write, where they cannot be written so); answers how many, -1 as SpillOldest's false.
+    int SpillOldestRun(int most);
     bool WriteWithRecovery(const tUndoRecord& record);
     void NextSlot();
 

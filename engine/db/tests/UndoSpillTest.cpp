@@ -2,18 +2,24 @@
 // passed its size limit, the oldest file is reused when all ten exist, a full device gives up the
 // oldest file and goes on, and a write that cannot be made discards the stack as a whole.
 #include "ServerFixture.h"
+#include "engine/db/tTableQuery.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tUndoStack.h"
+#include "engine/settings/tUndoCommands.h"
+#include "engine/base/tByteBuffer.h"
+#include "engine/base/tStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <poll.h>
 #include <signal.h>
@@ -408,6 +414,140 @@ TEST_F(UndoSpillTest, ARingSpilledInRunsWritesWhatRecordsSpilledAloneWrite)
     EXPECT_GT(inRuns.Slot(0)->Size(), 0);
     EXPECT_EQ(inRuns.Slot(0)->Size(), alone.Slot(0)->Size());
     EXPECT_TRUE(bytes(inRuns.Slot(0)) == bytes(alone.Slot(0)));
+}
+
+// What reaches a spill file is each record's stream form (as the record writes it to a stream)
+// followed by its length, for records of every kind: markers with and without a name, rows with
+// images of fixed fields (texts short, full, empty, with bytes after their end, nulls and empty
+// texts marked) or with an object field, rows without image, commands; spilled as a full ring and
+// by idle spilling alike; and they read back as they were.
+TEST_F(UndoSpillTest, SpilledEntriesAreTheRecordsStreamFormsAndTheirLengths)
+{
+    // Images of a view of the project (read back through its definition), each field given a
+    // value of its kind, and images of a definition with an object field (written only).
+    const long view = tTableQuery::ViewIDFromTableType(ttNote);
+    const tSurveyPacketDefn* note = master_->TableQuery()->Definition(view);
+    ASSERT_NE(note, nullptr);
+    tSurveyPacketDefn withBlob(0);
+    withBlob.AddField("Id", sftLong, 0);
+    withBlob.AddField("Blob", static_cast<tSurveyFieldTypes>(188), 0);
+    withBlob.AddField("Name", sftString, 8);
+    const auto noteImage = [&](long i) {
+        tSurveyPacket* image = note->Generate();
+        for (int f = 0; f < image->FieldCount(); ++f) {
+            unsigned char* at = image->FieldAddress(f);
+            const unsigned size = image->FieldSize(f);
+            switch (image->FieldType(f)) {
+            case tPacketBase::ftFixedText: {
+                const std::string text(std::min<std::size_t>(static_cast<std::size_t>(i % 19), size), 't');
+                std::memcpy(at, text.data(), text.size());
+                if (i % 5 == 0 && size > 3) at[size - 2] = 'z';   // a byte after the text's end
+                if (i % 3 == 0) image->MarkFieldEmptyText(f);
+                break;
+            }
+            case tPacketBase::ftLong:
+                image->SetField(f, static_cast<std::int32_t>(i + f));
+                if (i % 2) image->MarkFieldNull(f);
+                break;
+            case tPacketBase::ftDouble: image->SetField(f, 1000.25 + static_cast<double>(i)); break;
+            default: break;
+            }
+        }
+        return image;
+    };
+    const auto records = [&](long n, bool blobs) {
+        std::vector<tUndoRecord> made;
+        for (long i = 0; i < n; ++i) {
+            tUndoRecord r;
+            r.handle = tRecordHandle(view, i + 1);
+            switch (i % 8) {
+            case 0:
+                r.kind = ActionBegin;
+                r.typeFlags = 3;
+                r.name = i % 16 ? tString("step " + std::to_string(i)) : tString();
+                break;
+            case 1: r.kind = RowAdded; break;
+            case 2:
+            case 3:
+                r.kind = i % 8 == 2 ? RowChanged : RowDeleted;
+                r.image = noteImage(i);
+                break;
+            case 4:
+                r.kind = RowChanged;
+                if (!blobs) {
+                    // No image: of a view without definition, which reads none back.
+                    r.handle.viewID = 9999;
+                    break;
+                }
+                r.image = withBlob.Generate();
+                r.image->SetField(0, static_cast<std::int32_t>(i));
+                {
+                    auto* blob = new tByteBuffer;
+                    const unsigned char bytes[3] = {1, 0, static_cast<unsigned char>(i)};
+                    blob->Append(bytes, static_cast<std::uint32_t>(i % 4));
+                    r.image->SetField(1, tPacketBase::ftByteBuffer, &blob);
+                    delete blob;
+                }
+                r.image->SetField(2, tString("B" + std::to_string(i % 100)));
+                break;
+            case 5:
+                r.kind = RowDeleted;
+                r.handle.viewID = 9999;
+                break;
+            case 6:
+                r.kind = UserCommand;
+                r.command = new tUndoMRURenameCommand(tString("old " + std::to_string(i)), tString("new"));
+                break;
+            default:
+                r.kind = ActionEnd;
+                r.typeFlags = 1;
+                r.name = tString("end " + std::to_string(i));
+                break;
+            }
+            made.push_back(std::move(r));
+        }
+        return made;
+    };
+    const auto form = [](const tUndoRecord& r) {
+        tBufferOutputStream out;
+        r.Write(out);
+        const std::uint32_t n = out.BufferSize();
+        std::unique_ptr<unsigned char, decltype(&std::free)> bytes(static_cast<unsigned char*>(out.Buffer()), &std::free);
+        std::string entry(reinterpret_cast<const char*>(bytes.get()), n);
+        for (int shift = 0; shift < 32; shift += 8) entry += static_cast<char>(n >> shift);
+        return entry;
+    };
+    const long count = 2 * tUndoStack::kRingSize + 29;
+    for (const bool blobs : {true, false}) {
+        std::string expected;
+        std::vector<std::string> forms;
+        for (const tUndoRecord& r : records(count, blobs)) {
+            forms.push_back(form(r));
+            expected += forms.back();
+        }
+        tSpillingUndoStack inRuns(*undo_, 0), idle(*undo_, 0);
+        for (tUndoRecord& r : records(count, blobs)) inRuns.PushTaking(r);
+        for (const tUndoRecord& r : records(count, blobs)) {
+            idle.Push(r);
+            if (r.kind == RowAdded) SpillAll(idle);
+        }
+        SpillAll(inRuns);
+        SpillAll(idle);
+        for (tSpillingUndoStack* stack : {&inRuns, &idle}) {
+            ASSERT_EQ(stack->FileCount(), 1);
+            EXPECT_TRUE(stack->RingEmpty());
+            std::ifstream in(OpenFileOf(*stack->Slot(0)), std::ios::binary);
+            const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(all.substr(0, static_cast<std::size_t>(stack->Slot(0)->Size())) == expected) << blobs;
+            if (blobs) continue;   // their images have no view to be read back through
+            tUndoRecord back;
+            for (long i = count - 1; i >= 0; --i) {
+                ASSERT_EQ(stack->Pop(back), 1) << i;
+                EXPECT_TRUE(form(back) == forms[static_cast<std::size_t>(i)]) << i;
+            }
+            EXPECT_EQ(stack->Pop(back), 0);
+        }
+    }
 }
 
 // The spill files have no name in the folder, so a process that ends without destroying its

@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tStream.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
@@ -252,6 +253,77 @@ TEST_F(UndoTest, RowsDeletedThroughTableRecordSetsAreUndone)
     master_->Database()->m_pConnection->Execute("DROP TRIGGER refuse");
     undo_->Undo();   // nothing of the refused action may add the row a second time
     EXPECT_EQ(Notes(), before);
+}
+
+// What a subscriber after the undo manager finds on the old-row events: whether each carried a
+// packet.
+struct OldRowPackets {
+    std::vector<bool> carried;
+    static void Hear(void* self, tCRUDEvent* event)
+    {
+        if (event->Kind() == eBeforeEdit || event->Kind() == eBeforeDelete)
+            static_cast<OldRowPackets*>(self)->carried.push_back(event->Packet() != nullptr);
+    }
+};
+
+// A recorded edit or deletion keeps the very packet of the old row its event carried (the event is
+// left without it); an event that is not recorded keeps its packet for the subscribers after.
+TEST_F(UndoTest, TheRecordTakesTheOldRowsPacketOverFromItsEvent)
+{
+    tPacketRS rs(static_cast<int>(NoteView()));
+    rs.Open(nullptr, 3, 3, 512);
+    long a = 0, b = 0;
+    {
+        tUndoAction setup(*undo_, "setup");
+        a = AddNote(rs, "alpha");
+        b = AddNote(rs, "beta");
+    }
+    const std::string before = Notes();
+
+    ASSERT_EQ(rs.SeekByHandle(a), 1);
+    auto* packet = new tSurveyPacket(*rs.RowPacket());
+    {
+        tUndoAction action(*undo_, "handed over");
+        tCRUDEvent event(eBeforeEdit, NoteView(), a);
+        event.SetPacket(packet);
+        master_->PublishCRUDEvent(&event);
+        EXPECT_EQ(event.Packet(), nullptr);
+        const tUndoRecord* top = undo_->UndoStack().RingTop();
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->kind, RowChanged);
+        EXPECT_EQ(top->image, packet);
+    }
+    undo_->Undo();
+    EXPECT_EQ(Notes(), before);
+
+    OldRowPackets watch;
+    master_->CRUDPublisher().Subscribe(&watch, &OldRowPackets::Hear);
+    {
+        tUndoAction action(*undo_, "edit and delete");
+        ASSERT_EQ(rs.SeekByHandle(a), 1);
+        rs.Edit();
+        rs.RowPacket()->SetField(1, "ALPHA");
+        ASSERT_EQ(rs.Update(), S_OK);
+        ASSERT_EQ(rs.SeekByHandle(b), 1);
+        ASSERT_EQ(rs.Delete(), S_OK);
+    }
+    EXPECT_EQ(watch.carried, (std::vector<bool>{false, false}));
+    const std::string after = Notes();
+    undo_->Undo();
+    EXPECT_EQ(Notes(), before);
+    undo_->Redo();
+    EXPECT_EQ(Notes(), after);
+    undo_->Undo();
+
+    // Outside an action nothing is recorded, and the packet stays with the event.
+    watch.carried.clear();
+    ASSERT_EQ(rs.SeekByHandle(a), 1);
+    rs.Edit();
+    rs.RowPacket()->SetField(1, "unrecorded");
+    ASSERT_EQ(rs.Update(), S_OK);
+    EXPECT_EQ(watch.carried, (std::vector<bool>{true}));
+    master_->CRUDPublisher().Unsubscribe(&watch, &OldRowPackets::Hear);
+    rs.Close();
 }
 
 TEST_F(UndoTest, ThousandsOfSpilledChangesUndoAndRedo)

@@ -29,6 +29,14 @@ std::vector<unsigned char> PacketBytes(const tSurveyPacket& p)
     return bytes;
 }
 
+// The trimmed form as it is written straight into memory.
+std::vector<unsigned char> TrimmedInMemory(const tSurveyPacket& p)
+{
+    std::vector<unsigned char> bytes(p.TrimmedFormBound());
+    bytes.resize(p.WriteTrimmedForm(bytes.data()));
+    return bytes;
+}
+
 tColumnTypeInfo Col(tSurveyFieldTypes t, int size = 0)
 {
     tColumnTypeInfo c;
@@ -249,9 +257,12 @@ TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
         d.AddField("Layer", Col(sftLong));
         const std::string full(64, 'x');
         const std::string garbage = std::string("ab") + '\0' + "cd" + std::string(58, '\0') + 'e';
+        // A byte left 43 zeros after a short text's end (past the first 32 bytes after it).
+        const std::string strayByte = std::string("ab") + std::string(43, '\0') + 'y';
         struct Case {
             std::string name, code;
-        } cases[] = {{"", ""}, {"P1", "AB"}, {full, std::string(8, 'c')}, {garbage, std::string("q\0z", 3)}};
+        } cases[] = {{"", ""}, {"P1", "AB"}, {full, std::string(8, 'c')}, {garbage, std::string("q\0z", 3)},
+                     {strayByte, "Z"}};
         for (const Case& c : cases) {
             ASSERT_LE(c.name.size(), 64u);
             std::unique_ptr<tSurveyPacket> p(d.Generate());
@@ -276,6 +287,8 @@ TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
             tBufferInputStream in(form.get(), n);
             tSurveyPacket back(in, &d, true);
             EXPECT_FALSE(in.Failed());
+            // Written straight into memory, the form is the same bytes.
+            EXPECT_EQ(TrimmedInMemory(*p), std::vector<unsigned char>(form.get(), form.get() + n)) << c.name.size();
             EXPECT_EQ(PacketBytes(back), PacketBytes(*p)) << c.name.size();
             EXPECT_TRUE(back.FieldNull(4));
             EXPECT_EQ(back.FieldEmptyText(3), c.code.empty()) << c.name.size();
@@ -302,6 +315,58 @@ TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
         tBufferInputStream inCut(bytes.data(), 10);
         tSurveyPacket backCut(inCut, &d, true);
         EXPECT_TRUE(inCut.Failed());
+    }
+}
+
+// The pieces of the trimmed form travel with a definition: copied, assigned and read back from
+// its stream form, a definition's packets write the same trimmed form in memory as on a stream.
+TEST(SurveyPacket, DefinitionsCopiedAssignedOrReadBackWriteTheSameTrimmedForm)
+{
+    tSurveyPacketDefn d(0);
+    d.AddField("Id", Col(sftRecordID));
+    d.AddField("Name", Col(sftName, 20));
+    d.AddField("North", Col(sftNorthing));
+    d.AddField("East", Col(sftEasting));
+    d.AddField("Code", Col(sftName, 5));
+    d.AddField("Descr", Col(sftName, 9));
+    d.AddField("Flag", Col(sftBoolean));
+    d.AddField("Count", Col(sftShort));
+    d.AddField("Layer", Col(sftLong));
+    const auto fill = [](tSurveyPacket& p) {
+        p.SetField(0, std::int32_t(9));
+        p.SetField(1, tString("P9"));
+        p.SetField(2, 5300000.25);
+        p.SetField(3, -4.5);
+        p.SetField(4, tString("ABCDE"));
+        p.SetField(7, short(3));
+        p.MarkFieldNull(8);
+        p.MarkFieldEmptyText(5);
+    };
+    std::unique_ptr<tSurveyPacket> original(d.Generate());
+    fill(*original);
+    tBufferOutputStream out;
+    original->SerializeTrimmed(out);
+    const std::uint32_t n = out.BufferSize();
+    std::unique_ptr<unsigned char, decltype(&std::free)> form(static_cast<unsigned char*>(out.Buffer()), &std::free);
+    const std::vector<unsigned char> expected(form.get(), form.get() + n);
+    EXPECT_EQ(TrimmedInMemory(*original), expected);
+
+    tBufferOutputStream definitionOut;
+    d.Serialize(definitionOut);
+    const std::uint32_t dn = definitionOut.BufferSize();
+    std::unique_ptr<unsigned char, decltype(&std::free)> definitionForm(static_cast<unsigned char*>(definitionOut.Buffer()),
+                                                                        &std::free);
+    tBufferInputStream definitionIn(definitionForm.get(), dn);
+    tSurveyPacketDefn readBack(definitionIn);
+    ASSERT_FALSE(definitionIn.Failed());
+    tSurveyPacketDefn copied(d);
+    tSurveyPacketDefn assigned(0);
+    assigned.AddField("Other", Col(sftName, 40));
+    assigned = d;
+    for (const tSurveyPacketDefn* definition : {&copied, &assigned, &readBack}) {
+        std::unique_ptr<tSurveyPacket> p(definition->Generate());
+        fill(*p);
+        EXPECT_EQ(TrimmedInMemory(*p), expected);
     }
 }
 
