@@ -1011,8 +1011,8 @@ TEST(PlanContentTest, APointsNameIsWrittenRightOfItsMarkWhenTheViewShowsTexts)
 }
 
 // Point and line rows whose stored values are not what the application writes (nulls, numbers
-// stored as text or as reals, numbers past 32 bits, names of other bytes than UTF-8, a zero byte
-// or too long) are drawn as their whole rows read through the record sets draw them.
+// stored as text, as reals or as bytes, numbers past 32 bits, names of other bytes than UTF-8, a
+// zero byte or too long) are drawn as their whole rows read through the record sets draw them.
 TEST(PlanContentTest, OddStoredValuesAreDrawnAsTheRecordSetsReadThem)
 {
     Content c;
@@ -1039,6 +1039,8 @@ TEST(PlanContentTest, OddStoredValuesAreDrawnAsTheRecordSetsReadThem)
         {longName.c_str(), "5005", "'x'", "1", "1"},
         {"''", "5006", "6006", "-2147483648", "2147483647"},
         {"X'4142'", "X'00'", "6007.25", "'x'", "1.5"},
+        {"'blob ids'", "5008", "6008", "X'01'", "X'0000000000000002'"},
+        {"'far'", "-1e300", "6009", "-2147483649", "' 4'"},
     };
     std::vector<long> ids;
     long id = 1000;
