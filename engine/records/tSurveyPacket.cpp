@@ -49,28 +49,12 @@ double PacketLocalNow(tSurveyFieldTypes type)
     return tCOMDateTimeConverter().DateValue(local, false, false);
 }
 
-// The bytes of a fixed text up to the zeros that end the field: all of them when a byte other
-// than zero follows the first zero (the zero at n and every byte after it equal, so all zero).
-size_t PacketTextUsed(const unsigned char* p, size_t size)
+// The fields' bytes in a record of fixed-size fields: the fields lie one after another from the
+// record's start, so their packed form is this many bytes from the start.
+std::uint32_t PacketFieldBytes(const tSurveyPacketDefn& d)
 {
-    const size_t n = strnlen(reinterpret_cast<const char*>(p), size);
-    // The bytes from the zero at n on, or-ed together 32 and then 8 at a time: a wide field
-    // holding a short text is mostly such bytes.
-    const unsigned char* at = p + n;
-    const unsigned char* const end = p + size;
-    std::uint64_t any = 0;
-    for (; end - at >= 32; at += 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, at, 32);
-        any |= w[0] | w[1] | w[2] | w[3];
-    }
-    for (; end - at >= 8; at += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, at, 8);
-        any |= w;
-    }
-    for (; at < end; ++at) any |= *at;
-    return any != 0 ? size : n;
+    const int n = d.FieldCount();
+    return n ? d.FieldOffset(n - 1) + d.FieldSize(n - 1) : 0;
 }
 
 }  // namespace
@@ -94,7 +78,7 @@ tSurveyPacket& tSurveyPacket::operator=(const tSurveyPacket& o)
     return *this;
 }
 
-tSurveyPacket::tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition, bool trimmed)
+tSurveyPacket::tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition)
 {
     SetDefinition(definition);
     std::int32_t count = PacketIO::ReadLong(in);
@@ -114,9 +98,7 @@ tSurveyPacket::tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definiti
         PacketIO::CheckRead(in, before, chunk);
         done += chunk;
     }
-    if (PacketIO::Failed(in)) return;
-    if (trimmed) UnpackFields(bytes.data(), static_cast<std::uint32_t>(bytes.size()), true);
-    else Unpack(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    if (!PacketIO::Failed(in)) Unpack(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 tSurveyPacket::~tSurveyPacket()
@@ -432,7 +414,7 @@ int tSurveyPacket::AttributeLayoutDiffers(const tSurveyPacket& other, int flag) 
     return (flag || !(*definition_ == *other.definition_)) ? 1 : 0;
 }
 
-void tSurveyPacket::PackField(int index, tByteBuffer& out, bool trimmed) const
+void tSurveyPacket::PackField(int index, tByteBuffer& out) const
 {
     const unsigned char* p = FieldAddress(index);
     switch (FieldType(index)) {
@@ -456,15 +438,6 @@ void tSurveyPacket::PackField(int index, tByteBuffer& out, bool trimmed) const
         out.Append(s->GetString(), static_cast<std::uint32_t>(s->GetLength()) + 1);
         break;
     }
-    case ftFixedText:
-        if (trimmed) {
-            const size_t n = PacketTextUsed(p, FieldSize(index));
-            PacketAppendLong(out, static_cast<std::int32_t>(n));
-            if (n) out.Append(p, static_cast<std::uint32_t>(n));
-            break;
-        }
-        out.Append(p, FieldSize(index));
-        break;
     default: out.Append(p, FieldSize(index)); break;
     }
 }
@@ -476,41 +449,14 @@ constexpr unsigned char kPacketNullMark[4] = {'N', 'U', 'L', 'L'};
 // (a reader that knows only the nulls stops before it).
 constexpr unsigned char kPacketEmptyTextMark[4] = {'E', 'M', 'P', 'T'};
 
-void tSurveyPacket::Pack(tByteBuffer& out) const { PackFields(out, false); }
-
-void tSurveyPacket::PackFields(tByteBuffer& out, bool trimmed) const
+void tSurveyPacket::Pack(tByteBuffer& out) const
 {
     const tSurveyPacketDefn& d = *definition_;
-    const int count = d.FieldCount();
-    if (trimmed && !d.HasObjects()) {
-        // Fields of fixed size alone (the undo records' rows): written as PackField writes them,
-        // straight into the block grown once to the longest form (every field whole, each text
-        // with its length), then cut to what was written.
-        std::uint32_t most = 0;
-        for (int i = 0; i < count; ++i) most += d.FieldSize(i) + 4;
-        const std::uint32_t start = out.Length();
-        out.SetLength(start + most);
-        unsigned char* const begin = out.DataAt(start);
-        unsigned char* at = begin;
-        for (int i = 0; i < count; ++i) {
-            const unsigned char* p = record_ + d.FieldOffset(i);
-            const size_t size = d.FieldSize(i);
-            if (d.FieldType(i) != ftFixedText) {
-                std::memcpy(at, p, size);
-                at += size;
-                continue;
-            }
-            const size_t n = PacketTextUsed(p, size);
-            const std::uint32_t v = static_cast<std::uint32_t>(n);
-            const unsigned char length[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                             static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-            std::memcpy(at, length, 4);
-            std::memcpy(at + 4, p, n);
-            at += 4 + n;
-        }
-        out.SetLength(start + static_cast<std::uint32_t>(at - begin));
+    // Fields of fixed size alone are their bytes in the record as they stand, in one piece.
+    if (!d.HasObjects()) {
+        if (const std::uint32_t n = PacketFieldBytes(d)) out.Append(record_, n);
     } else {
-        for (int i = 0; i < count; ++i) PackField(i, out, trimmed);
+        for (int i = 0; i < d.FieldCount(); ++i) PackField(i, out);
     }
     std::int32_t marked = 0, empty = 0;
     for (std::uint8_t n : nulls_) {
@@ -530,19 +476,10 @@ void tSurveyPacket::PackFields(tByteBuffer& out, bool trimmed) const
 }
 
 std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, std::uint32_t position,
-                                         std::uint32_t length, bool trimmed)
+                                         std::uint32_t length)
 {
     unsigned char* p = FieldAddress(index);
     tFieldType type = FieldType(index);
-    if (trimmed && type == ftFixedText) {
-        const unsigned size = FieldSize(index);
-        if (length - position < 4) return 0;
-        const std::int32_t n = PacketReadLongAt(bytes + position);
-        if (n < 0 || static_cast<std::uint32_t>(n) > size || static_cast<std::uint32_t>(n) > length - position - 4) return 0;
-        if (n) std::memcpy(p, bytes + position + 4, static_cast<size_t>(n));
-        std::memset(p + n, 0, size - static_cast<unsigned>(n));
-        return static_cast<std::uint32_t>(n) + 4;
-    }
     if (type == ftByteBuffer || type == ftString || type == ftStringPointer) {
         if (length - position < 4) return 0;
         std::int32_t n = PacketReadLongAt(bytes + position);
@@ -573,9 +510,7 @@ std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, 
     return size;
 }
 
-void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length) { UnpackFields(bytes, length, false); }
-
-void tSurveyPacket::UnpackFields(const unsigned char* bytes, std::uint32_t length, bool trimmed)
+void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length)
 {
     if (definition_->HasObjects()) {
         ReleaseRecord(0);
@@ -585,7 +520,7 @@ void tSurveyPacket::UnpackFields(const unsigned char* bytes, std::uint32_t lengt
     nulls_.clear();
     std::uint32_t position = 0;
     for (int i = 0; i < FieldCount(); ++i) {
-        std::uint32_t used = UnpackField(i, bytes, position, length, trimmed);
+        std::uint32_t used = UnpackField(i, bytes, position, length);
         if (used == 0 && FieldSize(i) != 0) return;
         position += used;
     }
@@ -602,11 +537,7 @@ void tSurveyPacket::UnpackFields(const unsigned char* bytes, std::uint32_t lengt
     for (std::int32_t k = 0; k < empty; ++k, position += 4) MarkFieldEmptyText(PacketReadLongAt(bytes + position));
 }
 
-void tSurveyPacket::Serialize(tOutputStream& out) const { SerializeForm(out, false); }
-
-void tSurveyPacket::SerializeTrimmed(tOutputStream& out) const { SerializeForm(out, true); }
-
-void tSurveyPacket::SerializeForm(tOutputStream& out, bool trimmed) const
+void tSurveyPacket::Serialize(tOutputStream& out) const
 {
     // Packed into one block of the thread's, kept between calls: a buffer grown 8 bytes at a time
     // was reallocated for nearly every field. A block grown past 64 KB is not kept.
@@ -619,8 +550,7 @@ void tSurveyPacket::SerializeForm(tOutputStream& out, bool trimmed) const
             if (buffer.Capacity() > 65536) buffer = tByteBuffer(0, 1024);
         }
     } trim{packed};
-    if (trimmed) PackFields(packed, true);
-    else Pack(packed);
+    Pack(packed);
     PacketIO::WriteLong(out, static_cast<std::int32_t>(packed.Length()));
     if (packed.Length()) PacketIO::WriteRaw(out, packed.Data(), packed.Length());
 }
@@ -638,13 +568,13 @@ unsigned char* PacketPutLong(unsigned char* at, std::uint32_t v)
 
 }  // namespace
 
-std::size_t tSurveyPacket::TrimmedFormBound() const
+std::size_t tSurveyPacket::StreamFormBound() const
 {
     // The count, the fields, and the marks of the nulls and empty texts after them (each marked
     // field is counted once, under one of the two marks).
     std::size_t bound = 4 + (nulls_.empty() ? 0 : 16 + 4 * nulls_.size());
     const tSurveyPacketDefn& d = *definition_;
-    if (!d.HasObjects()) return bound + d.TrimmedBound();
+    if (!d.HasObjects()) return bound + PacketFieldBytes(d);
     for (int i = 0; i < d.FieldCount(); ++i) {
         const unsigned char* p = record_ + d.FieldOffset(i);
         switch (d.FieldType(i)) {
@@ -662,41 +592,31 @@ std::size_t tSurveyPacket::TrimmedFormBound() const
             bound += 4 + (text ? static_cast<std::size_t>(text->GetLength()) + 1 : 0);
             break;
         }
-        case ftFixedText: bound += 4 + d.FieldSize(i); break;
         default: bound += d.FieldSize(i); break;
         }
     }
     return bound;
 }
 
-std::size_t tSurveyPacket::WriteTrimmedForm(unsigned char* at) const
+std::size_t tSurveyPacket::WriteStreamForm(unsigned char* at) const
 {
     const tSurveyPacketDefn& d = *definition_;
     unsigned char* const begin = at;
     if (d.HasObjects()) {
         thread_local tByteBuffer packed(0, 1024);
         packed.SetLength(0);
-        PackFields(packed, true);
+        Pack(packed);
         at = PacketPutLong(at, packed.Length());
         if (packed.Length()) std::memcpy(at, packed.Data(), packed.Length());
         at += packed.Length();
         if (packed.Capacity() > 65536) packed = tByteBuffer(0, 1024);
         return static_cast<std::size_t>(at - begin);
     }
-    // The fields piece by piece as PackFields writes them, after room for the count.
+    // The count, then the fields' bytes as they stand in the record, in one piece.
     at += 4;
-    for (const tTrimmedPiece& piece : d.TrimmedPieces()) {
-        const unsigned char* p = record_ + piece.offset;
-        if (!piece.text) {
-            std::memcpy(at, p, piece.size);
-            at += piece.size;
-            continue;
-        }
-        const size_t n = PacketTextUsed(p, piece.size);
-        at = PacketPutLong(at, static_cast<std::uint32_t>(n));
-        std::memcpy(at, p, n);
-        at += n;
-    }
+    const std::uint32_t fields = PacketFieldBytes(d);
+    if (fields) std::memcpy(at, record_, fields);
+    at += fields;
     std::uint32_t marked = 0, empty = 0;
     for (std::uint8_t n : nulls_) {
         marked += n == 1;

@@ -14,9 +14,8 @@ public:
     tSurveyPacket() = default;
     tSurveyPacket(const tSurveyPacket& o);
     tSurveyPacket& operator=(const tSurveyPacket& o);
-    // Reads the stream form written with the same definition; with `trimmed`, the form
-    // SerializeTrimmed writes.
-    tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition, bool trimmed = false);
+    // Reads the stream form written with the same definition.
+    tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition);
     ~tSurveyPacket() override;
 
     void SetDefinition(const tSurveyPacketDefn* definition);
@@ -79,14 +78,10 @@ public:
     void Unpack(const unsigned char* bytes, std::uint32_t length);
 
     void Serialize(tOutputStream& out) const;
-    // As Serialize, each fixed text written as a length and its bytes without the zero bytes that
-    // end it (every byte comes back as it was): a row of wide text columns holding short texts
-    // takes a small part of its record. Read back by the constructor with `trimmed`.
-    void SerializeTrimmed(tOutputStream& out) const;
-    // The bytes SerializeTrimmed writes, straight into memory: at most TrimmedFormBound() of them
-    // are written to `at`; answers how many.
-    std::size_t TrimmedFormBound() const;
-    std::size_t WriteTrimmedForm(unsigned char* at) const;
+    // The bytes Serialize writes, straight into memory: at most StreamFormBound() of them are
+    // written to `at`; answers how many.
+    std::size_t StreamFormBound() const;
+    std::size_t WriteStreamForm(unsigned char* at) const;
 
     const unsigned char* Record() const { return record_; }
     std::int32_t RecordSize() const { return size_; }
@@ -99,12 +94,8 @@ private:
     void InitField(int index);
     void DestroyField(int index);
     void CopyFieldInto(int index, unsigned char* otherRecord) const;
-    std::uint32_t UnpackField(int index, const unsigned char* bytes, std::uint32_t position, std::uint32_t length,
-                              bool trimmed);
-    void PackField(int index, tByteBuffer& out, bool trimmed) const;
-    void PackFields(tByteBuffer& out, bool trimmed) const;
-    void UnpackFields(const unsigned char* bytes, std::uint32_t length, bool trimmed);
-    void SerializeForm(tOutputStream& out, bool trimmed) const;
+    std::uint32_t UnpackField(int index, const unsigned char* bytes, std::uint32_t position, std::uint32_t length);
+    void PackField(int index, tByteBuffer& out) const;
 
     unsigned char* record_ = nullptr;
     const tSurveyPacketDefn* definition_ = nullptr;

@@ -165,8 +165,7 @@ tSurveyPacketDefn::tSurveyPacketDefn(tInputStream& in)
 }
 
 tSurveyPacketDefn::tSurveyPacketDefn(const tSurveyPacketDefn& o)
-    : columns_(o.columns_), info_(o.info_), isFlat_(o.isFlat_), hasTags_(o.hasTags_), hasObjects_(o.hasObjects_),
-      trimmedPieces_(o.trimmedPieces_), trimmedBound_(o.trimmedBound_)
+    : columns_(o.columns_), info_(o.info_), isFlat_(o.isFlat_), hasTags_(o.hasTags_), hasObjects_(o.hasObjects_)
 {
     fields_.reserve(o.fields_.size());
     for (const auto& f : o.fields_) fields_.push_back(std::make_unique<tPacketFieldInfo>(*f));
@@ -182,8 +181,6 @@ tSurveyPacketDefn& tSurveyPacketDefn::operator=(const tSurveyPacketDefn& o)
     isFlat_ = copy.isFlat_;
     hasTags_ = copy.hasTags_;
     hasObjects_ = copy.hasObjects_;
-    trimmedPieces_ = std::move(copy.trimmedPieces_);
-    trimmedBound_ = copy.trimmedBound_;
     return *this;
 }
 
@@ -197,14 +194,6 @@ void tSurveyPacketDefn::AddRawField(const tString& name, tPacketBase::tFieldType
     if (type == tPacketBase::ftString || type == tPacketBase::ftByteBuffer || type == tPacketBase::ftStringPointer)
         isFlat_ = 0;
     if (type >= tPacketBase::ftObjectBase) hasObjects_ = 1;
-    // Fields lie one after another: a field that is not a fixed text joins the run before it.
-    const tPacketFieldInfo& field = *fields_.back();
-    const bool text = type == tPacketBase::ftFixedText;
-    if (!text && !trimmedPieces_.empty() && !trimmedPieces_.back().text)
-        trimmedPieces_.back().size += field.size;
-    else
-        trimmedPieces_.push_back(tTrimmedPiece{field.offset, field.size, text});
-    trimmedBound_ += field.size + (text ? 4u : 0u);
 }
 
 tSurveyPacket* tSurveyPacketDefn::Generate() const

@@ -138,15 +138,6 @@ struct tPacketFieldInfo {
     virtual ~tPacketFieldInfo() = default;
 };
 
-// One piece of a record of fixed-size fields in the trimmed stream form (tSurveyPacket's
-// SerializeTrimmed): a run of fields whose bytes are written as they are, or one fixed text,
-// written as the count of its used bytes and those bytes.
-struct tTrimmedPiece {
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-    bool text = false;
-};
-
 class tSurveyPacketDefn {
 public:
     explicit tSurveyPacketDefn(int hasTags = 0);
@@ -190,11 +181,6 @@ public:
 
     bool operator==(const tSurveyPacketDefn& o) const;
 
-    // The record's fields in the pieces of the trimmed stream form, in field order (meaningful
-    // where the definition has no object fields), and the most bytes those pieces take there.
-    const std::vector<tTrimmedPiece>& TrimmedPieces() const { return trimmedPieces_; }
-    std::uint32_t TrimmedBound() const { return trimmedBound_; }
-
     void PacketTypeInfo(const tPacketTypeInfo& info) { info_ = info; }
     void SetCaption(const tString& caption);
     void SetFieldCaption(int field, const tString& caption);
@@ -208,6 +194,4 @@ private:
     int isFlat_ = 1;
     int hasTags_ = 0;
     int hasObjects_ = 0;
-    std::vector<tTrimmedPiece> trimmedPieces_;
-    std::uint32_t trimmedBound_ = 0;
 };

@@ -92,7 +92,7 @@ void tUndoRecord::Write(tOutputStream& out) const
     case RowDeleted:
         out.WriteLong(handle.recordID);
         out.WriteLong(handle.viewID);
-        if (kind != RowAdded && image) image->SerializeTrimmed(out);
+        if (kind != RowAdded && image) image->Serialize(out);
         break;
     default:
         break;
@@ -127,11 +127,11 @@ bool tUndoRecord::AppendForm(std::vector<unsigned char>& out, std::size_t& used)
     case RowChanged:
     case RowDeleted: {
         const tSurveyPacket* written = kind != RowAdded ? image : nullptr;
-        unsigned char* at = UndoFormRoom(out, used, 12 + (written ? written->TrimmedFormBound() : 0));
+        unsigned char* at = UndoFormRoom(out, used, 12 + (written ? written->StreamFormBound() : 0));
         at = UndoFormLong(at, kind);
         at = UndoFormLong(at, static_cast<std::int32_t>(handle.recordID));
         at = UndoFormLong(at, static_cast<std::int32_t>(handle.viewID));
-        used += 12 + (written ? written->WriteTrimmedForm(at) : 0);
+        used += 12 + (written ? written->WriteStreamForm(at) : 0);
         return true;
     }
     case ActionBegin:
@@ -190,7 +190,7 @@ void tUndoRecord::Read(tInputStream& in)
         if (kind == RowAdded || in.Failed()) break;
         tTableQuery* tq = Owner() ? TableQuery() : nullptr;
         if (const tSurveyPacketDefn* definition = tq ? tq->Definition(view) : nullptr)
-            image = new tSurveyPacket(in, definition, true);
+            image = new tSurveyPacket(in, definition);
         break;
     }
     default:

@@ -524,6 +524,19 @@ TEST_F(UndoSpillTest, SpilledEntriesAreTheRecordsStreamFormsAndTheirLengths)
         for (const tUndoRecord& r : records(count, blobs)) {
             forms.push_back(form(r));
             expected += forms.back();
+            // A row's image stands in its entry as the packet writes itself to a stream, every
+            // field whole (a text's bytes after its end too), between the record's three longs and
+            // the entry's length.
+            if (r.image && r.kind != RowAdded) {
+                tBufferOutputStream out;
+                r.image->Serialize(out);
+                const std::uint32_t n = out.BufferSize();
+                std::unique_ptr<unsigned char, decltype(&std::free)> bytes(static_cast<unsigned char*>(out.Buffer()),
+                                                                           &std::free);
+                const std::string image(reinterpret_cast<const char*>(bytes.get()), n);
+                EXPECT_TRUE(forms.back().size() == 12 + image.size() + 4 && forms.back().compare(12, n, image) == 0)
+                    << r.handle.recordID;
+            }
         }
         tSpillingUndoStack inRuns(*undo_, 0), idle(*undo_, 0);
         for (tUndoRecord& r : records(count, blobs)) inRuns.PushTaking(r);

@@ -29,11 +29,11 @@ std::vector<unsigned char> PacketBytes(const tSurveyPacket& p)
     return bytes;
 }
 
-// The trimmed form as it is written straight into memory.
-std::vector<unsigned char> TrimmedInMemory(const tSurveyPacket& p)
+// The stream form as it is written straight into memory.
+std::vector<unsigned char> StreamFormInMemory(const tSurveyPacket& p)
 {
-    std::vector<unsigned char> bytes(p.TrimmedFormBound());
-    bytes.resize(p.WriteTrimmedForm(bytes.data()));
+    std::vector<unsigned char> bytes(p.StreamFormBound());
+    bytes.resize(p.WriteStreamForm(bytes.data()));
     return bytes;
 }
 
@@ -240,13 +240,13 @@ TEST(SurveyPacket, StreamRoundTripIsByteForByte)
     EXPECT_EQ(back.FieldTag(0), 1);
 }
 
-TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
+TEST(SurveyPacket, StreamFormGivesBackEveryByteOfItsFixedTexts)
 {
-    // The undo stacks' form: a fixed text without the zeros that end it. Whatever the field holds
-    // (empty, short, full to its last byte, bytes left after its end), the packet read back holds
-    // the same bytes, beside the other fields and a null mark; the form of short texts is a small
-    // part of the plain one. Rows with an object field and rows of fixed fields alone (packed
-    // another way) alike.
+    // The undo stacks' form: a fixed text is its field's bytes as they stand. Whatever the field
+    // holds (empty, short, full to its last byte, bytes left after its end), the form carries the
+    // field whole and the packet read back holds the same bytes, beside the other fields and a
+    // null mark. Rows with an object field and rows of fixed fields alone (packed in one piece)
+    // alike.
     for (const bool withBlob : {true, false}) {
         tSurveyPacketDefn d(1);
         d.AddField("Id", Col(sftRecordID));
@@ -281,46 +281,38 @@ TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
             if (c.code.empty()) p->MarkFieldEmptyText(3);
 
             tBufferOutputStream out;
-            p->SerializeTrimmed(out);
+            p->Serialize(out);
             const std::uint32_t n = out.BufferSize();
             std::unique_ptr<unsigned char, decltype(&std::free)> form(static_cast<unsigned char*>(out.Buffer()), &std::free);
+            // The name's 64 bytes stand in the form as in the record, after the count and the id.
+            ASSERT_GE(n, 8u + 64u);
+            EXPECT_EQ(std::memcmp(form.get() + 8, p->FieldAddress(1), 64), 0) << c.name.size();
             tBufferInputStream in(form.get(), n);
-            tSurveyPacket back(in, &d, true);
+            tSurveyPacket back(in, &d);
             EXPECT_FALSE(in.Failed());
             // Written straight into memory, the form is the same bytes.
-            EXPECT_EQ(TrimmedInMemory(*p), std::vector<unsigned char>(form.get(), form.get() + n)) << c.name.size();
+            EXPECT_EQ(StreamFormInMemory(*p), std::vector<unsigned char>(form.get(), form.get() + n)) << c.name.size();
             EXPECT_EQ(PacketBytes(back), PacketBytes(*p)) << c.name.size();
+            EXPECT_EQ(std::memcmp(back.FieldAddress(1), p->FieldAddress(1), 64), 0) << c.name.size();
+            EXPECT_EQ(std::memcmp(back.FieldAddress(3), p->FieldAddress(3), 8), 0) << c.name.size();
             EXPECT_TRUE(back.FieldNull(4));
             EXPECT_EQ(back.FieldEmptyText(3), c.code.empty()) << c.name.size();
             EXPECT_FALSE(back.FieldNull(3));
-            if (c.name.size() < 8) EXPECT_LT(n, PacketBytes(*p).size() / 2);
         }
 
-        // A text longer than its field, or a form cut inside a text: the field is not overrun, the
-        // cut stream fails.
+        // A form cut inside a text: the stream fails.
         std::unique_ptr<tSurveyPacket> p(d.Generate());
         p->SetField(1, tString("P7"));
-        tBufferOutputStream out;
-        p->SerializeTrimmed(out);
-        const std::uint32_t n = out.BufferSize();
-        std::unique_ptr<unsigned char, decltype(&std::free)> form(static_cast<unsigned char*>(out.Buffer()), &std::free);
-        std::vector<unsigned char> bytes(form.get(), form.get() + n);
-        std::vector<unsigned char> longer = bytes;
-        longer[8] = 200;   // the name's length, after the block's count and the id
-        tBufferInputStream inLonger(longer.data(), static_cast<std::uint32_t>(longer.size()));
-        tSurveyPacket backLonger(inLonger, &d, true);
-        tString name;
-        backLonger.GetField(1, name);
-        EXPECT_EQ(name, tString(""));
+        const std::vector<unsigned char> bytes = PacketBytes(*p);
         tBufferInputStream inCut(bytes.data(), 10);
-        tSurveyPacket backCut(inCut, &d, true);
+        tSurveyPacket backCut(inCut, &d);
         EXPECT_TRUE(inCut.Failed());
     }
 }
 
-// The pieces of the trimmed form travel with a definition: copied, assigned and read back from
-// its stream form, a definition's packets write the same trimmed form in memory as on a stream.
-TEST(SurveyPacket, DefinitionsCopiedAssignedOrReadBackWriteTheSameTrimmedForm)
+// Copied, assigned and read back from its stream form, a definition's packets write the same
+// stream form in memory as on a stream.
+TEST(SurveyPacket, DefinitionsCopiedAssignedOrReadBackWriteTheSameStreamForm)
 {
     tSurveyPacketDefn d(0);
     d.AddField("Id", Col(sftRecordID));
@@ -345,11 +337,11 @@ TEST(SurveyPacket, DefinitionsCopiedAssignedOrReadBackWriteTheSameTrimmedForm)
     std::unique_ptr<tSurveyPacket> original(d.Generate());
     fill(*original);
     tBufferOutputStream out;
-    original->SerializeTrimmed(out);
+    original->Serialize(out);
     const std::uint32_t n = out.BufferSize();
     std::unique_ptr<unsigned char, decltype(&std::free)> form(static_cast<unsigned char*>(out.Buffer()), &std::free);
     const std::vector<unsigned char> expected(form.get(), form.get() + n);
-    EXPECT_EQ(TrimmedInMemory(*original), expected);
+    EXPECT_EQ(StreamFormInMemory(*original), expected);
 
     tBufferOutputStream definitionOut;
     d.Serialize(definitionOut);
@@ -366,7 +358,7 @@ TEST(SurveyPacket, DefinitionsCopiedAssignedOrReadBackWriteTheSameTrimmedForm)
     for (const tSurveyPacketDefn* definition : {&copied, &assigned, &readBack}) {
         std::unique_ptr<tSurveyPacket> p(definition->Generate());
         fill(*p);
-        EXPECT_EQ(TrimmedInMemory(*p), expected);
+        EXPECT_EQ(StreamFormInMemory(*p), expected);
     }
 }
 
