@@ -371,23 +371,24 @@ void AccessPackStored(const tRowColumn& c, const unsigned char* row, std::string
     }
 }
 
-// Packs the value of a column of the statement's current row as AccessStoreCell stores the value
-// a record set over the same statement gives, for the values whose variant is plain: nulls,
-// integers and reals in columns declared for them, and UTF-8 text in text columns. False for any
-// other value: read the row through a record set.
-bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement::Value& value, std::string& out)
+// The value of a column of the statement's current row as AccessStoreCell stores the value a
+// record set over the same statement gives, for the values whose variant is plain: nulls, integers
+// and reals in columns declared for them, and UTF-8 text in text columns. False for any other
+// value: read the row through a record set.
+struct tAccessStatementCell {
+    std::int32_t l = 0;
+    std::int16_t s = 0;
+    unsigned char b = 0;
+    double d = 0;
+    std::string_view text;   // at most 255 bytes; empty for a null
+};
+
+bool AccessStatementCell(const tRowColumn& c, const ado::Statement::Value& value, tAccessStatementCell& cell)
 {
     const ado::Statement::Kind kind = value.kind;
     if (kind == ado::Statement::kNull) {
         // As AccessStoreCell stores a null.
-        const std::int32_t zero = 0;
-        switch (c.kind) {
-        case tRowColumnKind::Long: AccessPackBytes(out, &zero, 4); break;
-        case tRowColumnKind::Double: AccessPackBytes(out, &kAccessNullReal, 8); break;
-        case tRowColumnKind::Byte: out.push_back(0); break;
-        case tRowColumnKind::Short: AccessPackBytes(out, &zero, 2); break;
-        case tRowColumnKind::Text: out.push_back(0); break;
-        }
+        if (c.kind == tRowColumnKind::Double) cell.d = kAccessNullReal;
         return true;
     }
     const ado::DataTypeEnum type = value.type;
@@ -403,28 +404,25 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement::Value& v
         else if (type == ado::adBoolean) v = i != 0 ? -1 : 0;   // read as the dialect's true
         else return false;
         if (c.kind == tRowColumnKind::Long) {
-            AccessPackBytes(out, &v, 4);
+            cell.l = v;
         } else if (c.kind == tRowColumnKind::Byte) {
-            out.push_back(v != 0 ? 1 : 0);
+            cell.b = v != 0 ? 1 : 0;
         } else {
             if (v < INT16_MIN || v > INT16_MAX) return false;
-            const std::int16_t x = static_cast<std::int16_t>(v);
-            AccessPackBytes(out, &x, 2);
+            cell.s = static_cast<std::int16_t>(v);
         }
         return true;
     }
     case tRowColumnKind::Double: {
-        double x;
         if (type == ado::adDouble && (kind == ado::Statement::kReal || kind == ado::Statement::kInt)) {
-            x = kind == ado::Statement::kReal ? value.d : static_cast<double>(value.i);
+            cell.d = kind == ado::Statement::kReal ? value.d : static_cast<double>(value.i);
         } else if (type == ado::adInteger && kind == ado::Statement::kInt) {
             const std::int64_t i = value.i;
             if (i < INT32_MIN || i > INT32_MAX) return false;
-            x = static_cast<double>(i);
+            cell.d = static_cast<double>(i);
         } else {
             return false;
         }
-        AccessPackBytes(out, &x, 8);
         return true;
     }
     case tRowColumnKind::Text: {
@@ -442,87 +440,51 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement::Value& v
             n = 255;
             while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
         }
-        out.push_back(static_cast<char>(n));
-        AccessPackBytes(out, text.data(), n);
+        cell.text = text.substr(0, n);
         return true;
     }
     }
     return false;
 }
 
-// Stores the value of a column of the statement's current row into its member of the row
-// structure, as AccessPackStatementCell packs it and AccessUnpackRow puts the packed value there;
-// false (the member as it was or cleared) for the values it does not pack.
+// Packs the value of a column of the statement's current row (AccessStatementCell) as
+// AccessPackCell packs a row structure's member.
+bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement::Value& value, std::string& out)
+{
+    tAccessStatementCell cell;
+    if (!AccessStatementCell(c, value, cell)) return false;
+    switch (c.kind) {
+    case tRowColumnKind::Long: AccessPackBytes(out, &cell.l, 4); break;
+    case tRowColumnKind::Double: AccessPackBytes(out, &cell.d, 8); break;
+    case tRowColumnKind::Byte: out.push_back(static_cast<char>(cell.b)); break;
+    case tRowColumnKind::Short: AccessPackBytes(out, &cell.s, 2); break;
+    case tRowColumnKind::Text:
+        out.push_back(static_cast<char>(cell.text.size()));
+        AccessPackBytes(out, cell.text.data(), cell.text.size());
+        break;
+    }
+    return true;
+}
+
+// Stores the value of a column of the statement's current row (AccessStatementCell) into its
+// member of the row structure, as AccessUnpackRow puts the packed value there; false (the member
+// as it was) for the values it does not pack.
 bool AccessStoreStatementCell(const tRowColumn& c, const ado::Statement::Value& value, unsigned char* row)
 {
+    tAccessStatementCell cell;
+    if (!AccessStatementCell(c, value, cell)) return false;
     unsigned char* p = row + c.offset;
-    const ado::Statement::Kind kind = value.kind;
-    if (kind == ado::Statement::kNull) {
-        const std::int32_t zero = 0;
-        switch (c.kind) {
-        case tRowColumnKind::Long: std::memcpy(p, &zero, 4); break;
-        case tRowColumnKind::Double: std::memcpy(p, &kAccessNullReal, 8); break;
-        case tRowColumnKind::Byte: *p = 0; break;
-        case tRowColumnKind::Short: std::memcpy(p, &zero, 2); break;
-        case tRowColumnKind::Text: std::memset(p, 0, 256); break;
-        }
-        return true;
-    }
-    const ado::DataTypeEnum type = value.type;
     switch (c.kind) {
-    case tRowColumnKind::Long:
-    case tRowColumnKind::Short:
-    case tRowColumnKind::Byte: {
-        if (kind != ado::Statement::kInt) return false;
-        const std::int64_t i = value.i;
-        std::int32_t v;
-        if (type == ado::adInteger && i >= INT32_MIN && i <= INT32_MAX) v = static_cast<std::int32_t>(i);
-        else if (type == ado::adSmallInt && i >= INT16_MIN && i <= INT16_MAX) v = static_cast<std::int32_t>(i);
-        else if (type == ado::adBoolean) v = i != 0 ? -1 : 0;   // read as the dialect's true
-        else return false;
-        if (c.kind == tRowColumnKind::Long) {
-            std::memcpy(p, &v, 4);
-        } else if (c.kind == tRowColumnKind::Byte) {
-            *p = v != 0 ? 1 : 0;
-        } else {
-            if (v < INT16_MIN || v > INT16_MAX) return false;
-            const std::int16_t x = static_cast<std::int16_t>(v);
-            std::memcpy(p, &x, 2);
-        }
-        return true;
+    case tRowColumnKind::Long: std::memcpy(p, &cell.l, 4); break;
+    case tRowColumnKind::Double: std::memcpy(p, &cell.d, 8); break;
+    case tRowColumnKind::Byte: *p = cell.b; break;
+    case tRowColumnKind::Short: std::memcpy(p, &cell.s, 2); break;
+    case tRowColumnKind::Text:
+        if (!cell.text.empty()) std::memcpy(p, cell.text.data(), cell.text.size());
+        std::memset(p + cell.text.size(), 0, 256 - cell.text.size());
+        break;
     }
-    case tRowColumnKind::Double: {
-        double x;
-        if (type == ado::adDouble && (kind == ado::Statement::kReal || kind == ado::Statement::kInt)) {
-            x = kind == ado::Statement::kReal ? value.d : static_cast<double>(value.i);
-        } else if (type == ado::adInteger && kind == ado::Statement::kInt) {
-            const std::int64_t i = value.i;
-            if (i < INT32_MIN || i > INT32_MAX) return false;
-            x = static_cast<double>(i);
-        } else {
-            return false;
-        }
-        std::memcpy(p, &x, 8);
-        return true;
-    }
-    case tRowColumnKind::Text: {
-        if (kind != ado::Statement::kText) return false;
-        if (type != ado::adVarWChar && type != ado::adLongVarWChar && type != ado::adWChar && type != ado::adChar &&
-            type != ado::adBSTR)
-            return false;
-        const std::string_view text = value.text;
-        if (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos) return false;
-        size_t n = text.size();
-        if (n > 255) {
-            n = 255;
-            while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-        }
-        std::memcpy(p, text.data(), n);
-        std::memset(p + n, 0, 256 - n);
-        return true;
-    }
-    }
-    return false;
+    return true;
 }
 
 // The bytes of the row structure its columns take, as runs of neighbouring columns: what
