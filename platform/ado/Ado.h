@@ -194,7 +194,7 @@ public:
     // log past kCheckpointFrames pages) when no transaction is under way; true when it ran one.
     bool CheckpointWhenIdle();
     static constexpr int kCheckpointFrames = 1000;
-    static constexpr int kCheckpointAtCommitFrames = 65536;
+    static constexpr int kCheckpointAtCommitFrames = 262144;
 
 private:
     Connection();
