@@ -375,7 +375,6 @@ void tRecordDeleter::Ahead::clear()
     rows.clear();
     live.clear();
     count = 0;
-    given = 0;
 }
 
 size_t tRecordDeleter::Ahead::find(long id) const
@@ -390,12 +389,10 @@ void tRecordDeleter::Ahead::drop()
 {
     live.assign(live.size(), 0);
     count = 0;
-    given = 0;
 }
 
 void tRecordDeleter::Ahead::erase(long id)
 {
-    if (id == given) return;
     const size_t k = find(id);
     if (k == npos) return;
     live[k] = 0;
@@ -470,7 +467,6 @@ const tZorPointTbl* tRecordDeleter::ReadStoredPoint(long pointID)
             // place, no longer to be given, until the next read ahead.
             ahead_.live[at] = 0;
             --ahead_.count;
-            ahead_.given = pointID;
             return &ahead_.rows[at];
         }
         if (at != Ahead::npos) ahead_.drop();

@@ -163,7 +163,6 @@ private:
         std::vector<tZorPointTbl> rows;
         std::vector<char> live;
         size_t count = 0;
-        long given = 0;   // the point given last (no longer to be given), 0 when none
         static constexpr size_t npos = static_cast<size_t>(-1);
         bool empty() const { return count == 0; }
         void clear();
