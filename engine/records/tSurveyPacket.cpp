@@ -25,11 +25,19 @@ std::int32_t PacketReadLongAt(const unsigned char* bytes)
     return static_cast<std::int32_t>(v);
 }
 
+unsigned char* PacketPutLong(unsigned char* at, std::uint32_t v)
+{
+    at[0] = static_cast<unsigned char>(v);
+    at[1] = static_cast<unsigned char>(v >> 8);
+    at[2] = static_cast<unsigned char>(v >> 16);
+    at[3] = static_cast<unsigned char>(v >> 24);
+    return at + 4;
+}
+
 void PacketAppendLong(tByteBuffer& out, std::int32_t value)
 {
-    std::uint32_t v = static_cast<std::uint32_t>(value);
-    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    unsigned char b[4];
+    PacketPutLong(b, static_cast<std::uint32_t>(value));
     out.Append(b, 4);
 }
 
@@ -449,6 +457,32 @@ constexpr unsigned char kPacketNullMark[4] = {'N', 'U', 'L', 'L'};
 // (a reader that knows only the nulls stops before it).
 constexpr unsigned char kPacketEmptyTextMark[4] = {'E', 'M', 'P', 'T'};
 
+namespace {
+
+// Puts the marks of the nulls and of the empty texts at `at` (nothing where there are none): at
+// most 16 bytes and 4 a field. Answers the end of what was put.
+unsigned char* PacketPutMarks(unsigned char* at, const std::vector<std::uint8_t>& nulls)
+{
+    std::uint32_t marked = 0, empty = 0;
+    for (std::uint8_t n : nulls) {
+        marked += n == 1;
+        empty += n == 2;
+    }
+    if (marked == 0 && empty == 0) return at;
+    std::memcpy(at, kPacketNullMark, sizeof kPacketNullMark);
+    at = PacketPutLong(at + sizeof kPacketNullMark, marked);
+    for (size_t i = 0; i < nulls.size(); ++i)
+        if (nulls[i] == 1) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+    if (empty == 0) return at;
+    std::memcpy(at, kPacketEmptyTextMark, sizeof kPacketEmptyTextMark);
+    at = PacketPutLong(at + sizeof kPacketEmptyTextMark, empty);
+    for (size_t i = 0; i < nulls.size(); ++i)
+        if (nulls[i] == 2) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+    return at;
+}
+
+}  // namespace
+
 void tSurveyPacket::Pack(tByteBuffer& out) const
 {
     const tSurveyPacketDefn& d = *definition_;
@@ -458,21 +492,11 @@ void tSurveyPacket::Pack(tByteBuffer& out) const
     } else {
         for (int i = 0; i < d.FieldCount(); ++i) PackField(i, out);
     }
-    std::int32_t marked = 0, empty = 0;
-    for (std::uint8_t n : nulls_) {
-        marked += n == 1;
-        empty += n == 2;
-    }
-    if (marked == 0 && empty == 0) return;
-    out.Append(kPacketNullMark, sizeof kPacketNullMark);
-    PacketAppendLong(out, marked);
-    for (size_t i = 0; i < nulls_.size(); ++i)
-        if (nulls_[i] == 1) PacketAppendLong(out, static_cast<std::int32_t>(i));
-    if (empty == 0) return;
-    out.Append(kPacketEmptyTextMark, sizeof kPacketEmptyTextMark);
-    PacketAppendLong(out, empty);
-    for (size_t i = 0; i < nulls_.size(); ++i)
-        if (nulls_[i] == 2) PacketAppendLong(out, static_cast<std::int32_t>(i));
+    if (nulls_.empty()) return;
+    const std::uint32_t start = out.Length();
+    out.SetLength(start + 16 + 4 * static_cast<std::uint32_t>(nulls_.size()));
+    unsigned char* const at = out.DataAt(start);
+    out.SetLength(start + static_cast<std::uint32_t>(PacketPutMarks(at, nulls_) - at));
 }
 
 std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, std::uint32_t position,
@@ -555,19 +579,6 @@ void tSurveyPacket::Serialize(tOutputStream& out) const
     if (packed.Length()) PacketIO::WriteRaw(out, packed.Data(), packed.Length());
 }
 
-namespace {
-
-unsigned char* PacketPutLong(unsigned char* at, std::uint32_t v)
-{
-    at[0] = static_cast<unsigned char>(v);
-    at[1] = static_cast<unsigned char>(v >> 8);
-    at[2] = static_cast<unsigned char>(v >> 16);
-    at[3] = static_cast<unsigned char>(v >> 24);
-    return at + 4;
-}
-
-}  // namespace
-
 std::size_t tSurveyPacket::StreamFormBound() const
 {
     // The count, the fields, and the marks of the nulls and empty texts after them (each marked
@@ -617,23 +628,7 @@ std::size_t tSurveyPacket::WriteStreamForm(unsigned char* at) const
     const std::uint32_t fields = PacketFieldBytes(d);
     if (fields) std::memcpy(at, record_, fields);
     at += fields;
-    std::uint32_t marked = 0, empty = 0;
-    for (std::uint8_t n : nulls_) {
-        marked += n == 1;
-        empty += n == 2;
-    }
-    if (marked || empty) {
-        std::memcpy(at, kPacketNullMark, sizeof kPacketNullMark);
-        at = PacketPutLong(at + sizeof kPacketNullMark, marked);
-        for (size_t i = 0; i < nulls_.size(); ++i)
-            if (nulls_[i] == 1) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
-        if (empty) {
-            std::memcpy(at, kPacketEmptyTextMark, sizeof kPacketEmptyTextMark);
-            at = PacketPutLong(at + sizeof kPacketEmptyTextMark, empty);
-            for (size_t i = 0; i < nulls_.size(); ++i)
-                if (nulls_[i] == 2) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
-        }
-    }
+    at = PacketPutMarks(at, nulls_);
     PacketPutLong(begin, static_cast<std::uint32_t>(at - begin - 4));
     return static_cast<std::size_t>(at - begin);
 }

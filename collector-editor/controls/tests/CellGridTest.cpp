@@ -77,6 +77,19 @@ protected:
     }
     tCellGrid& Grid() { return *tCellGrid::FromWindow(grid); }
     void Key(UINT key) { SendMessage(grid, WM_KEYDOWN, key, 0); }
+    // Paints the grid into a recording device context and hands back the calls it made; false,
+    // with nothing painted, when the context cannot be made.
+    bool PaintRecorded(std::vector<std::string>& calls)
+    {
+        CDC dc;
+        auto driver = std::make_unique<gdi::RecordingDriver>();
+        gdi::RecordingDriver* recording = driver.get();
+        if (!dc.CreateFromDriver(std::move(driver)))
+            return false;
+        Grid().Paint(dc);
+        calls = recording->Calls();
+        return true;
+    }
     Target target;
     HWND parent = nullptr;
     HWND grid = nullptr;
@@ -396,13 +409,10 @@ TEST_F(CellGrid, FocusChildCommandsAndTheFocusFrame)
 
     // The focus frame: the 2-pixel black line, around the cell (x 101 to 199) or the row (to 299).
     const auto frame = [&] {
-        CDC dc;
-        auto driver = std::make_unique<gdi::RecordingDriver>();
-        gdi::RecordingDriver* recording = driver.get();
-        EXPECT_TRUE(dc.CreateFromDriver(std::move(driver)));
-        Grid().Paint(dc);
+        std::vector<std::string> calls;
+        EXPECT_TRUE(PaintRecorded(calls));
         std::string found;
-        for (const std::string& call : recording->Calls())
+        for (const std::string& call : calls)
             if (call.find("pen=solid/2/#000000") != std::string::npos)
                 found += call;
         return found;
@@ -430,13 +440,10 @@ TEST_F(CellGrid, WidthsInCharactersTextWidthsAndLinePens)
     CPen red(PS_SOLID, 1, RGB(255, 0, 0));
     EXPECT_EQ(SendMessage(grid, tCellGrid::kLinePen, 0, reinterpret_cast<LPARAM>(&red)), reinterpret_cast<LRESULT>(&red));
     EXPECT_EQ(SendMessage(grid, tCellGrid::kLinePen, 2, 0), -1);
-    CDC dc;
-    auto driver = std::make_unique<gdi::RecordingDriver>();
-    gdi::RecordingDriver* recording = driver.get();
-    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
-    Grid().Paint(dc);
+    std::vector<std::string> painted;
+    ASSERT_TRUE(PaintRecorded(painted));
     std::string calls;
-    for (const std::string& call : recording->Calls())
+    for (const std::string& call : painted)
         calls += call + "|";
     EXPECT_NE(calls.find("pen=solid/1/#ff0000"), std::string::npos) << calls.substr(0, 400);
 }

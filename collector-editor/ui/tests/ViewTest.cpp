@@ -86,6 +86,16 @@ void DoubleClick(hobrin::tFennickView& view, CPoint point)
     view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
 }
 
+// Opens a book from a data file, owned by the test, and attaches a view to it.
+bool OpenWithView(hobrin::tFennickDoc& doc, const std::string& path, hobrin::tFennickView& view)
+{
+    if (!doc.OnOpenDocument(path.c_str()))
+        return false;
+    doc.m_bAutoDelete = FALSE;
+    doc.AddView(&view);
+    return true;
+}
+
 class RecordView : public HobrinProgramTest {
 protected:
     void SetUp() override
@@ -169,10 +179,8 @@ TEST_F(RecordView, AListDroppedByAKeyShowsFiveValuesAtATime)
     // A version 0 book: its GPS position record's observation kind has many values.
     const std::string other = dir.write("many.dc", suite_testing::readFile("../dcfile/tests/data/kind00.dc"));
     hobrin::tFennickDoc book;
-    ASSERT_TRUE(book.OnOpenDocument(other.c_str()));
-    book.m_bAutoDelete = FALSE;
     hobrin::tFennickView shownView;
-    book.AddView(&shownView);
+    ASSERT_TRUE(OpenWithView(book, other, shownView));
     shownView.SetWrapped(false, 3);
     int record = -1, field = -1;
     for (int r = 0; r < book.RecordCount() && record < 0; ++r)
@@ -893,10 +901,8 @@ TEST_F(HeaderEntry, UnitAndOrderAreAskedAndFollowed)
     // kind12.dc: header 00 with the codes 1 2 1 1 1 1, then 28, 01, 02 (1026/1027), 08, ...
     const std::string path = dir.write("header.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
     hobrin::tFennickDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
-    doc.m_bAutoDelete = FALSE;
     hobrin::tFennickView view;
-    doc.AddView(&view);
+    ASSERT_TRUE(OpenWithView(doc, path, view));
     view.OnInitialUpdate();
     EXPECT_TRUE(view.Formatter().KeepsFieldOrder());
     EXPECT_EQ(view.Settings().unitKind, 0);
