@@ -981,10 +981,40 @@ bool tAccessTable::StoreRow(ado::Statement& st, unsigned char* row, char* nulls)
     if (values.size() < n) values.resize(n);
     st.Columns(0, static_cast<int>(n), values.data());
     bool plain = true;
+    const tRowColumn* columns = layout_->columns.data();
     for (size_t i = 0; i < n; ++i) {
         const ado::Statement::Value& value = values[i];
-        if (nulls) nulls[i] = value.kind == ado::Statement::kNull ? '1' : '0';
-        if (plain && !AccessStoreStatementCell(layout_->columns[i], value, row)) plain = false;
+        const bool null = value.kind == ado::Statement::kNull;
+        if (nulls) nulls[i] = null ? '1' : '0';
+        if (!plain) continue;
+        const tRowColumn& c = columns[i];
+        unsigned char* p = row + c.offset;
+        // The commonest cells, a real or a whole number in a column declared for it or a null
+        // number, stored here as AccessStoreStatementCell stores them.
+        if (c.kind == tRowColumnKind::Double) {
+            if (value.kind == ado::Statement::kReal && value.type == ado::adDouble) {
+                std::memcpy(p, &value.d, sizeof value.d);
+                continue;
+            }
+            if (null) {
+                const double x = kAccessNullReal;
+                std::memcpy(p, &x, sizeof x);
+                continue;
+            }
+        } else if (c.kind == tRowColumnKind::Long) {
+            if (value.kind == ado::Statement::kInt && value.type == ado::adInteger && value.i >= INT32_MIN &&
+                value.i <= INT32_MAX) {
+                const std::int32_t x = static_cast<std::int32_t>(value.i);
+                std::memcpy(p, &x, sizeof x);
+                continue;
+            }
+            if (null) {
+                const std::int32_t x = 0;
+                std::memcpy(p, &x, sizeof x);
+                continue;
+            }
+        }
+        if (!AccessStoreStatementCell(c, value, row)) plain = false;
     }
     if (plain) return true;
     // Read again through a record set, by the row's id.
