@@ -371,6 +371,7 @@ void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl
 
 void tRecordDeleter::Ahead::clear()
 {
+    hint = 0;
     ids.clear();
     rows.clear();
     live.clear();
@@ -379,9 +380,16 @@ void tRecordDeleter::Ahead::clear()
 
 size_t tRecordDeleter::Ahead::find(long id) const
 {
-    const auto at = std::lower_bound(ids.begin(), ids.end(), id);
-    if (at == ids.end() || *at != id) return npos;
-    const size_t k = static_cast<size_t>(at - ids.begin());
+    // A point is asked for a few times in a row (its read, its retiring, its keeping), and the
+    // points of a turn mostly in the order of their ids: the place found last and the one after
+    // it are tried before the search.
+    size_t k = hint;
+    if (!(k < ids.size() && ids[k] == id) && !(++k < ids.size() && ids[k] == id)) {
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        if (at == ids.end() || *at != id) return npos;
+        k = static_cast<size_t>(at - ids.begin());
+    }
+    hint = k;
     return live[k] ? k : npos;
 }
 

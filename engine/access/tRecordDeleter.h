@@ -163,6 +163,7 @@ private:
         std::vector<tZorPointTbl> rows;
         std::vector<char> live;
         size_t count = 0;
+        mutable size_t hint = 0;   // the place find found last
         static constexpr size_t npos = static_cast<size_t>(-1);
         bool empty() const { return count == 0; }
         void clear();
