@@ -1029,6 +1029,43 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
         // The columns a row of rowFields fields holds: those before the first it does not.
         long rowFields = -1;
         int stored = 0;
+        // The doubles, 32-bit whole numbers and fixed texts are stored by the row in one call,
+        // each value where it lies; a value of another kind than its column's (a text in a number
+        // column, a number out of range, a text not plain ASCII) and the columns of other kinds
+        // are stored from their peeked values, as before.
+        std::vector<ado::RowView::Slot> slots;
+        std::vector<int> slotColumn, others;
+        std::vector<long> othersOrdinal;
+        std::vector<std::uint32_t> left;
+        slots.reserve(static_cast<std::size_t>(count));
+        slotColumn.reserve(static_cast<std::size_t>(count));
+        left.resize(static_cast<std::size_t>(count) + 1);
+        auto plan = [&] {
+            slots.clear();
+            slotColumn.clear();
+            others.clear();
+            othersOrdinal.clear();
+            for (int i = 0; i < stored; ++i) {
+                const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+                const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+                ado::RowView::Slot s;
+                s.field = ordinal[i];
+                s.offset = c.offset;
+                s.size = c.size;
+                bool fast = true;
+                if (kind[i] == bkDouble) s.as = ado::RowView::Slot::Real;
+                else if (kind[i] == bkLong) s.as = ado::RowView::Slot::Whole;
+                else if (kind[i] == bkString && !t.indirect) s.as = ado::RowView::Slot::Text;
+                else fast = false;
+                if (fast) {
+                    slots.push_back(s);
+                    slotColumn.push_back(i);
+                } else {
+                    others.push_back(i);
+                    othersOrdinal.push_back(ordinal[i]);
+                }
+            }
+        };
         // Each row is stored as it is read, without an array of variants between.
         rs.Recordset()->ReadRows(maxRows, [&](const ado::RowView& view) {
             unsigned char* row = base + static_cast<std::size_t>(rows) * stride;
@@ -1036,11 +1073,23 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
                 rowFields = view.Count();
                 stored = 0;
                 while (stored < count && ordinal[stored] >= 0 && ordinal[stored] < rowFields) ++stored;
+                plan();
             }
-            view.PeekFields(ordinal, static_cast<std::size_t>(stored), peeked);
-            for (int i = 0; i < stored; ++i) {
+            const std::size_t n = view.StoreFields(slots.data(), slots.size(), row, kNullDouble, left.data());
+            for (std::size_t k = 0; k < n; ++k) {
+                const int i = slotColumn[left[k]];
                 const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-                TolvarStoreRowValue(kind[i], binding.types[static_cast<std::size_t>(i)], c, row + c.offset, peeked[i], view);
+                ado::RowView::Peeked p;
+                view.PeekFields(&ordinal[i], 1, &p);
+                TolvarStoreRowValue(kind[i], binding.types[static_cast<std::size_t>(i)], c, row + c.offset, p, view);
+            }
+            if (!others.empty()) {
+                view.PeekFields(othersOrdinal.data(), othersOrdinal.size(), peeked);
+                for (std::size_t k = 0; k < others.size(); ++k) {
+                    const int i = others[k];
+                    const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+                    TolvarStoreRowValue(kind[i], binding.types[static_cast<std::size_t>(i)], c, row + c.offset, peeked[k], view);
+                }
             }
             ++rows;
         });

@@ -299,6 +299,24 @@ public:
     {
     }
 
+    // Where StoreFields puts a field's value in a row structure, and as what: a double, a 32-bit
+    // whole number, or a text in a fixed room of `size` bytes (its terminating zero among them).
+    struct Slot {
+        enum As : std::uint8_t { Real, Whole, Text };
+        long field = 0;
+        std::ptrdiff_t offset = 0;
+        std::uint32_t size = 0;
+        As as = Real;
+    };
+    // Stores the slots' fields of the row at `row` + each slot's offset, for a read of many rows
+    // into row structures: a field whose value is plainly of its slot's kind, its field peeked as
+    // that kind (VT_R8, VT_I4, VT_BSTR), is stored as it peeks: a real from a real or a whole
+    // number, `nullReal` for a null; a whole number that fits 32 bits, 0 for a null; a text of
+    // plain ASCII (no zero byte) cut to its room, an empty one for a null. Every other value is
+    // left as it was, its slot's index put in `left` for the caller to read another way; answers
+    // how many were left. A slot whose field the row does not hold raises adErrItemNotFound.
+    size_t StoreFields(const Slot* slots, size_t count, unsigned char* row, double nullReal, std::uint32_t* left) const;
+
 private:
     const RecordsetData* rs_;
     const Cell* cells_ = nullptr;

@@ -1620,6 +1620,68 @@ void RowView::PeekFields(const long* fields, size_t count, Peeked* out) const {
     else peek(fromCells, typeOfField);
 }
 
+size_t RowView::StoreFields(const Slot* slots, size_t count, unsigned char* row, double nullReal, std::uint32_t* left) const {
+    size_t leftCount = 0;
+    auto store = [&](auto&& valueOf, auto&& typeOf) {
+        for (size_t k = 0; k < count; ++k) {
+            const Slot& s = slots[k];
+            if (s.field < 0 || static_cast<size_t>(s.field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+            const size_t f = static_cast<size_t>(s.field);
+            const PeekedValue v = valueOf(f);
+            unsigned char* at = row + s.offset;
+            bool stored = false;
+            switch (s.as) {
+            case Slot::Real:
+                if (v.kind == Cell::Null) {
+                    std::memcpy(at, &nullReal, sizeof nullReal);
+                    stored = true;
+                } else if (typeOf(f) == VT_R8 && (v.kind == Cell::Real || v.kind == Cell::Int)) {
+                    const double d = v.kind == Cell::Real ? v.d : static_cast<double>(v.i);
+                    std::memcpy(at, &d, sizeof d);
+                    stored = true;
+                }
+                break;
+            case Slot::Whole:
+                if (v.kind == Cell::Null || (typeOf(f) == VT_I4 && v.kind == Cell::Int && v.i >= INT32_MIN && v.i <= INT32_MAX)) {
+                    const std::int32_t l = v.kind == Cell::Null ? 0 : static_cast<std::int32_t>(v.i);
+                    std::memcpy(at, &l, sizeof l);
+                    stored = true;
+                }
+                break;
+            case Slot::Text: {
+                std::string_view text;
+                if (v.kind == Cell::Null) stored = true;
+                else if (typeOf(f) == VT_BSTR && v.kind == Cell::Text) {
+                    text = v.text;
+                    stored = true;
+                    for (const char ch : text)
+                        if (static_cast<unsigned char>(ch) - 1u >= 0x7Fu) {
+                            stored = false;
+                            break;
+                        }
+                }
+                if (stored && s.size > 0) {
+                    const size_t n = std::min<size_t>(text.size(), s.size - 1);
+                    if (n) std::memcpy(at, text.data(), n);
+                    at[n] = 0;
+                }
+                break;
+            }
+            }
+            if (!stored) left[leftCount++] = static_cast<std::uint32_t>(k);
+        }
+    };
+    auto fromStatement = [&](size_t f) { return PeekColumn(statement_, static_cast<int>(f) + first_); };
+    auto fromCells = [&](size_t f) { return CellPeeked(cells_[f]); };
+    auto typeKept = [&](size_t f) { return types_[f]; };
+    auto typeOfField = [&](size_t f) { return PeekTypeOf(rs_->fields[f]); };
+    if (statement_ && types_) store(fromStatement, typeKept);
+    else if (statement_) store(fromStatement, typeOfField);
+    else if (types_) store(fromCells, typeKept);
+    else store(fromCells, typeOfField);
+    return leftCount;
+}
+
 // ---- Fields --------------------------------------------------------------------------------------
 Fields Recordset::GetFields() const { return Fields(d_.get()); }
 

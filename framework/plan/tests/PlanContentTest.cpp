@@ -1030,6 +1030,15 @@ TEST(PlanContentTest, OddStoredValuesAreDrawnAsTheRecordSetsReadThem)
         for (int i = 0; i < 130; ++i) s += "\xC3\xA9";   // 260 bytes of two-byte characters
         return s;
     }() + "'";
+    // Kept alive for the rows below, which point into them.
+    std::vector<std::string> asciiNames;
+    asciiNames.reserve(4);
+    const auto asciiName = [&](std::size_t length) -> const std::string& {
+        std::string s(length, 'A');
+        for (std::size_t i = 0; i < length; ++i) s[i] = static_cast<char>('A' + i % 26);
+        asciiNames.push_back("'" + s + "'");
+        return asciiNames.back();
+    };
     const std::vector<Row> rows{
         {"'Zo\xC3\xAB \xC3\x9F'", "5000", "6000", "NULL", "NULL"},
         {"CAST(X'FF41' AS TEXT)", "5001", "6001", "2.0", "'3'"},
@@ -1041,6 +1050,12 @@ TEST(PlanContentTest, OddStoredValuesAreDrawnAsTheRecordSetsReadThem)
         {"X'4142'", "X'00'", "6007.25", "'x'", "1.5"},
         {"'blob ids'", "5008", "6008", "X'01'", "X'0000000000000002'"},
         {"'far'", "-1e300", "6009", "-2147483649", "' 4'"},
+        // Plain ASCII names about the length of the name's room, and a tab and DEL among them.
+        {asciiName(254).c_str(), "5010", "6010", "1", "1"},
+        {asciiName(255).c_str(), "5011", "6011", "1", "1"},
+        {asciiName(256).c_str(), "5012", "6012", "1", "1"},
+        {asciiName(300).c_str(), "5013", "6013", "1", "1"},
+        {"'tab\tand\x7F'", "5014", "6014", "1", "1"},
     };
     std::vector<long> ids;
     long id = 1000;
