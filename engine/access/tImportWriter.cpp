@@ -179,18 +179,14 @@ std::uint64_t tImportWriter::RowNameHash(const char* name)
     return lastNameHash_;
 }
 
-// A kept name is its NameTag, and its search starts at the slot the tag gives: a table that grows
-// places its names again from what it keeps. Half the memory of the whole hash; a name absent that
-// shares the kept bits of one present is searched for in the table, as any name of a hash kept.
 void tImportWriter::KeepName(std::uint64_t hash)
 {
     if ((namesKept_ + 1) * 2 > nameSlots_.size()) GrowNames();
-    const std::uint32_t tag = NameTag(hash);
     const std::size_t mask = nameSlots_.size() - 1;
-    for (std::size_t i = (tag >> 1) & mask;; i = (i + 1) & mask) {
-        if (nameSlots_[i] == tag) return;
+    for (std::size_t i = NameHome(hash, mask);; i = (i + 1) & mask) {
+        if (nameSlots_[i] == hash) return;
         if (nameSlots_[i] == 0) {
-            nameSlots_[i] = tag;
+            nameSlots_[i] = hash;
             ++namesKept_;
             return;
         }
@@ -199,31 +195,30 @@ void tImportWriter::KeepName(std::uint64_t hash)
 
 void tImportWriter::GrowNames()
 {
-    std::vector<std::uint32_t> old(std::max<std::size_t>(1024, nameSlots_.size() * 2), 0);
+    std::vector<std::uint64_t> old(std::max<std::size_t>(1024, nameSlots_.size() * 2), 0);
     old.swap(nameSlots_);
     const std::size_t mask = nameSlots_.size() - 1;
-    for (std::uint32_t tag : old) {
-        if (tag == 0) continue;
-        std::size_t i = (tag >> 1) & mask;
+    for (std::uint64_t hash : old) {
+        if (hash == 0) continue;
+        std::size_t i = NameHome(hash, mask);
         while (nameSlots_[i] != 0) i = (i + 1) & mask;
-        nameSlots_[i] = tag;
+        nameSlots_[i] = hash;
     }
 }
 
 bool tImportWriter::MayBeKept(std::uint64_t hash) const
 {
     if (nameSlots_.empty()) return false;
-    const std::uint32_t tag = NameTag(hash);
     const std::size_t mask = nameSlots_.size() - 1;
-    for (std::size_t i = (tag >> 1) & mask;; i = (i + 1) & mask) {
-        if (nameSlots_[i] == tag) return true;
+    for (std::size_t i = NameHome(hash, mask);; i = (i + 1) & mask) {
+        if (nameSlots_[i] == hash) return true;
         if (nameSlots_[i] == 0) return false;
     }
 }
 
 void tImportWriter::DropNames()
 {
-    std::vector<std::uint32_t>().swap(nameSlots_);
+    std::vector<std::uint64_t>().swap(nameSlots_);
     namesKept_ = 0;
     namesValid_ = false;
 }
@@ -291,7 +286,7 @@ void tImportWriter::ExpectPoint(const char* name)
     tRecordWriter::ExpectPoint(name);
     // The slot of the names known absent that the search will look at (its hash is kept).
     if (!name || !*name || !namesValid_ || nameSlots_.empty()) return;
-    __builtin_prefetch(&nameSlots_[(NameTag(RowNameHash(name)) >> 1) & (nameSlots_.size() - 1)]);
+    __builtin_prefetch(&nameSlots_[NameHome(RowNameHash(name), nameSlots_.size() - 1)]);
 }
 
 void tImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
