@@ -278,7 +278,23 @@ bool tImportWriter::NamesKnownAbsent(const char* name)
     // ASCII, as most are) is fetched before the probe below waits for its own, so that the two
     // reads wait for memory once, not in turn.
     PrefetchPointName(hash);
-    return !MayBeKept(hash);
+    if (MayBeKept(hash)) return false;
+    if (!fTrackPointsByName) return true;
+    // The points this writer created under names of ASCII bytes are not kept here but among
+    // the points it met by name (their names in ASCII lower case, the database's own folding):
+    // only a name stored as ASCII bytes can be one of theirs.
+    if (!PlainAscii(name)) {
+        const std::string_view bytes(name, strnlen(name, 255));
+        if (win::isValidUtf8(bytes) || !PlainAscii(win::AnsiFileToUtf8(bytes).c_str())) return true;
+    }
+    return PointIDForName(name) == 0;
+}
+
+bool tImportWriter::PlainAscii(const char* name)
+{
+    for (std::size_t i = 0; i < 255 && name[i] != 0; ++i)
+        if (static_cast<unsigned char>(name[i]) >= 0x80) return false;
+    return true;
 }
 
 void tImportWriter::ExpectPoint(const char* name)
@@ -306,7 +322,8 @@ int tImportWriter::Create(const tZorPointTbl& point)
     const int created = tRecordWriter::Create(point);
     if (created) ++pointsCreated_;
     if (!kept) return created;
-    if (created) KeepName(RowNameHash(point.Name));
+    // A name of ASCII bytes is known by the points met by name (see NamesKnownAbsent).
+    if (created && !(fTrackPointsByName && PlainAscii(point.Name))) KeepName(RowNameHash(point.Name));
     // What the creation wrote besides the point row (its pending data) drops the names at the
     // next search unless it was the point row alone.
     const unsigned long after = tAccessTable::Generation(ttPoint);
