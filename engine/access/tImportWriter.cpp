@@ -179,18 +179,14 @@ std::uint64_t tImportWriter::RowNameHash(const char* name)
     return lastNameHash_;
 }
 
-// A kept name is its NameTag, and its search starts at the slot the tag gives: a table that grows
-// places its names again from what it keeps. Half the memory of the whole hash; a name absent that
-// shares the kept bits of one present is searched for in the table, as any name of a hash kept.
 void tImportWriter::KeepName(std::uint64_t hash)
 {
     if ((namesKept_ + 1) * 2 > nameSlots_.size()) GrowNames();
-    const std::uint32_t tag = NameTag(hash);
     const std::size_t mask = nameSlots_.size() - 1;
-    for (std::size_t i = (tag >> 1) & mask;; i = (i + 1) & mask) {
-        if (nameSlots_[i] == tag) return;
+    for (std::size_t i = NameHome(hash, mask);; i = (i + 1) & mask) {
+        if (nameSlots_[i] == hash) return;
         if (nameSlots_[i] == 0) {
-            nameSlots_[i] = tag;
+            nameSlots_[i] = hash;
             ++namesKept_;
             return;
         }
@@ -199,31 +195,30 @@ void tImportWriter::KeepName(std::uint64_t hash)
 
 void tImportWriter::GrowNames()
 {
-    std::vector<std::uint32_t> old(std::max<std::size_t>(1024, nameSlots_.size() * 2), 0);
+    std::vector<std::uint64_t> old(std::max<std::size_t>(1024, nameSlots_.size() * 2), 0);
     old.swap(nameSlots_);
     const std::size_t mask = nameSlots_.size() - 1;
-    for (std::uint32_t tag : old) {
-        if (tag == 0) continue;
-        std::size_t i = (tag >> 1) & mask;
+    for (std::uint64_t hash : old) {
+        if (hash == 0) continue;
+        std::size_t i = NameHome(hash, mask);
         while (nameSlots_[i] != 0) i = (i + 1) & mask;
-        nameSlots_[i] = tag;
+        nameSlots_[i] = hash;
     }
 }
 
 bool tImportWriter::MayBeKept(std::uint64_t hash) const
 {
     if (nameSlots_.empty()) return false;
-    const std::uint32_t tag = NameTag(hash);
     const std::size_t mask = nameSlots_.size() - 1;
-    for (std::size_t i = (tag >> 1) & mask;; i = (i + 1) & mask) {
-        if (nameSlots_[i] == tag) return true;
+    for (std::size_t i = NameHome(hash, mask);; i = (i + 1) & mask) {
+        if (nameSlots_[i] == hash) return true;
         if (nameSlots_[i] == 0) return false;
     }
 }
 
 void tImportWriter::DropNames()
 {
-    std::vector<std::uint32_t>().swap(nameSlots_);
+    std::vector<std::uint64_t>().swap(nameSlots_);
     namesKept_ = 0;
     namesValid_ = false;
 }
@@ -283,7 +278,23 @@ bool tImportWriter::NamesKnownAbsent(const char* name)
     // ASCII, as most are) is fetched before the probe below waits for its own, so that the two
     // reads wait for memory once, not in turn.
     PrefetchPointName(hash);
-    return !MayBeKept(hash);
+    if (MayBeKept(hash)) return false;
+    if (!fTrackPointsByName) return true;
+    // The points this writer created under names of ASCII bytes are not kept here but among
+    // the points it met by name (their names in ASCII lower case, the database's own folding):
+    // only a name stored as ASCII bytes can be one of theirs.
+    if (!PlainAscii(name)) {
+        const std::string_view bytes(name, strnlen(name, 255));
+        if (win::isValidUtf8(bytes) || !PlainAscii(win::AnsiFileToUtf8(bytes).c_str())) return true;
+    }
+    return PointIDForName(name) == 0;
+}
+
+bool tImportWriter::PlainAscii(const char* name)
+{
+    for (std::size_t i = 0; i < 255 && name[i] != 0; ++i)
+        if (static_cast<unsigned char>(name[i]) >= 0x80) return false;
+    return true;
 }
 
 void tImportWriter::ExpectPoint(const char* name)
@@ -291,7 +302,7 @@ void tImportWriter::ExpectPoint(const char* name)
     tRecordWriter::ExpectPoint(name);
     // The slot of the names known absent that the search will look at (its hash is kept).
     if (!name || !*name || !namesValid_ || nameSlots_.empty()) return;
-    __builtin_prefetch(&nameSlots_[(NameTag(RowNameHash(name)) >> 1) & (nameSlots_.size() - 1)]);
+    __builtin_prefetch(&nameSlots_[NameHome(RowNameHash(name), nameSlots_.size() - 1)]);
 }
 
 void tImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
@@ -311,7 +322,8 @@ int tImportWriter::Create(const tZorPointTbl& point)
     const int created = tRecordWriter::Create(point);
     if (created) ++pointsCreated_;
     if (!kept) return created;
-    if (created) KeepName(RowNameHash(point.Name));
+    // A name of ASCII bytes is known by the points met by name (see NamesKnownAbsent).
+    if (created && !(fTrackPointsByName && PlainAscii(point.Name))) KeepName(RowNameHash(point.Name));
     // What the creation wrote besides the point row (its pending data) drops the names at the
     // next search unless it was the point row alone.
     const unsigned long after = tAccessTable::Generation(ttPoint);

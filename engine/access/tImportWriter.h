@@ -97,28 +97,34 @@ private:
     // once the import's transaction is open and kept while the only writes through the connection
     // are the access tables' and the only point rows written are this writer's own appends: no
     // other connection can add a point while the transaction writes, and this writer adds each
-    // point it creates. Any other write (a point row through another table object, a statement
+    // point it creates (here, or, when it tracks points by name and the name is of ASCII bytes,
+    // among the points it met by name, which it searches anyway: one table of names a point
+    // instead of two, which a million-point import read each from memory far off). Any other write (a point row through another table object, a statement
     // or a record set of the connection, a transaction level ended) drops them, and the searches
     // go to the table again until as many of them have been made as reading the names again
     // would cost. A large project of which a small job touches a few names is never read whole.
     bool NamesKnownAbsent(const char* name);
+    static bool PlainAscii(const char* name);
     bool NamesStillKept() const;
     void ReadNames();
     void DropNames();
-    // The names are kept as hashes of their folded text in an open table (the hash's high half,
-    // NameTag; 0 marks an empty slot): a name whose tag is there may still be absent, and is
-    // searched for in the table.
+    // The names are kept as the whole hashes of their folded text in an open table (0 marks an
+    // empty slot; no name hashes to 0): a name whose hash is there may still be absent, and is
+    // searched for in the table. A search of the table makes the deferred indexes again, so a
+    // kept part of the hash alone is not enough: half of it (32 bits) met another name's some
+    // 230 times in a million new names, the first near the 100,000th, and the rest of such an
+    // import kept the name index row by row.
     static std::uint64_t NameHash(std::string_view name);
     static std::uint64_t StoredNameHash(const char* name);
     // StoredNameHash of the name, kept for the last name hashed: a row's name is searched for
     // and then created, each asking for its hash.
     std::uint64_t RowNameHash(const char* name);
-    // The hash's high half with its low bit set (0 marks an empty slot).
-    static std::uint32_t NameTag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
+    // The slot where the search for a name of that hash starts (the hash's high half).
+    static std::size_t NameHome(std::uint64_t hash, std::size_t mask) { return static_cast<std::size_t>(hash >> 32) & mask; }
     void KeepName(std::uint64_t hash);
     void GrowNames();
     bool MayBeKept(std::uint64_t hash) const;
-    std::vector<std::uint32_t> nameSlots_;
+    std::vector<std::uint64_t> nameSlots_;
     std::string lastHashedName_;
     std::uint64_t lastNameHash_ = 0;
     std::size_t namesKept_ = 0;

@@ -23,9 +23,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -349,6 +351,50 @@ TEST_F(ImportFaults, ALongImportCountsItsHeldRowsOnceWhenItMakesAgainTheIndex)
     writer.Finish();
     EXPECT_EQ(indexes(), 1u);
     EXPECT_EQ(project.Count("Point"), 20 + 100 + 2000);
+}
+
+// Two new names of a long import whose hashes share their high half (which a million new names
+// meet some 230 times): the second is still known absent, so the import neither searches the
+// table for it nor makes the deferred index again, and both are points of their own.
+TEST_F(ImportFaults, ALongImportKnowsANewNameAbsentThoughHalfItsHashIsAnothers)
+{
+    std::string first, second;
+    {
+        std::unordered_map<std::uint32_t, std::string> seen;
+        for (int i = 1; second.empty(); ++i) {
+            std::string name = "h" + std::to_string(i);
+            const auto high = static_cast<std::uint32_t>(std::hash<std::string_view>()(name) >> 32);
+            auto [at, added] = seen.emplace(high, name);
+            if (!added) {
+                first = at->second;
+                second = name;
+            }
+        }
+    }
+    AccessTestProject project;
+    const auto indexes = [&] {
+        return project.Column("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Point'").size();
+    };
+    tImportWriter writer(1, nullptr);
+    AddPoints(writer, "B", 2100);
+    ASSERT_EQ(indexes(), 0u) << "the index is deferred";
+    tZorPointTbl point;
+    tNECoordinateTbl coordinate;
+    for (const std::string& name : {first, second}) {
+        writer.Initialise(point);
+        std::snprintf(point.Name, sizeof point.Name, "%s", name.c_str());
+        writer.Initialise(coordinate);
+        coordinate.Northing = 500.0 + static_cast<double>(name.size());
+        coordinate.Easting = 600.0;
+        coordinate.Elevation = 10.0;
+        ASSERT_EQ(writer.FindOrCreate(coordinate, point), 1) << name;
+    }
+    EXPECT_EQ(indexes(), 0u) << first << " and " << second << ": the index is still deferred";
+    writer.Finish();
+    EXPECT_EQ(indexes(), 1u);
+    EXPECT_EQ(project.Count("Point"), 2100 + 2);
+    EXPECT_EQ(CountWhere(project.Connection(), "[Name] IN ('" + first + "', '" + second + "')"), 2);
+    EXPECT_EQ(IntegrityOf(project.Connection()), "ok");
 }
 
 // A wrapper of the engine's file system that kills the process at the n-th write to a

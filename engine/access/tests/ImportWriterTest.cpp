@@ -178,6 +178,8 @@ TEST_F(ImportCases, NamesWrittenInsideTheImportAreFoundHoweverTheyWereWritten)
         EXPECT_EQ(writer.FindOrCreate(c, point), 1) << name;
     };
     for (int i = 0; i < 3000; ++i) write("N" + std::to_string(i), 1000.0 + i);
+    // A point of the import met again in other case at the same position: found, nothing new.
+    write("n1500", 2500.0);
     // Names beyond ASCII while the names are kept: one in the code page (stored converted), met
     // again in UTF-8 with its ASCII letters in the other case.
     write("Z\xFC", 70.0);
