@@ -88,10 +88,16 @@ bool WriteSelectedPoints(const tString* code, const long* style, const long* lay
         // The rows come in the order of their ids; should they not, they are put in it. A row read
         // twice is found by its last read.
         std::stable_sort(readAt.begin(), readAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // A selection in id order finds each row just after the one before it.
+        size_t next = 0;
         for (long id : turn) {
             progress.Count(done++);
-            auto at = std::upper_bound(readAt.begin(), readAt.end(), id,
-                                       [](long key, const auto& e) { return key < e.first; });
+            auto at = readAt.begin() + static_cast<std::ptrdiff_t>(next);
+            if (next >= readAt.size() || at->first != id || (next + 1 < readAt.size() && readAt[next + 1].first == id))
+                at = std::upper_bound(readAt.begin(), readAt.end(), id, [](long key, const auto& e) { return key < e.first; });
+            else
+                ++at;
+            next = static_cast<size_t>(at - readAt.begin());
             // A point selected twice is written once, as the join meets it once.
             if (at == readAt.begin() || (--at)->first != id || !firstWrite(id)) continue;
             const tZorPointTbl& stored = read[at->second];

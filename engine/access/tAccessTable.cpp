@@ -669,11 +669,16 @@ struct tAccessTable::Statements {
         static constexpr std::size_t kGone = static_cast<std::size_t>(-1);
         std::vector<std::pair<long, std::size_t>> at;
         bool sorted = true;
+        // Where the last look-up found its id: a writer asks for its rows in id order, each row
+        // a few times (its image, its before-edit and after-edit events), so the next id asked
+        // for is most often there or just after it.
+        std::size_t hint = 0;
         bool empty() const { return at.empty(); }
         void clear()
         {
             at.clear();
             sorted = true;
+            hint = 0;
         }
         void reserve(std::size_t n) { at.reserve(n); }
         void add(long id, std::size_t marks)
@@ -687,9 +692,17 @@ struct tAccessTable::Statements {
             if (!sorted) {
                 std::stable_sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
                 sorted = true;
+                hint = 0;
             }
+            // The entry at the hint or the one after it, when it is the id's last.
+            for (std::size_t k = hint; k < at.size() && k <= hint + 1; ++k)
+                if (at[k].first == id && (k + 1 == at.size() || at[k + 1].first != id)) {
+                    hint = k;
+                    return &at[k];
+                }
             auto it = std::upper_bound(at.begin(), at.end(), id, [](long key, const auto& e) { return key < e.first; });
             if (it == at.begin() || (--it)->first != id) return nullptr;
+            hint = static_cast<std::size_t>(it - at.begin());
             return &*it;
         }
         const std::size_t* find(long id)

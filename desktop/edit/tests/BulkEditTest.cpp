@@ -245,6 +245,58 @@ TEST(BulkEdit, ManyPointsEditedAreDrawnWithTheirNewValuesAndUndoRestoresEveryRow
     EXPECT_EQ(PlanPoints(), drawn) << "and drawn as it was";
 }
 
+TEST(BulkEdit, ASelectionOutOfIdOrderKeepsEveryStoredNullThroughUndoAndRedo)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    // 600 points beside the three, their layers, styles and codes stored as nulls, empty texts or
+    // values in turn; selected partly from the highest id down, partly upwards, one point twice.
+    Opened p(shell, "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 603) "
+                    "INSERT INTO Point (PointID, Name, FeatureCode, Northing, Easting, LayerID, PointStyleID) "
+                    "SELECT i, 'N' || i, CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE 'K' || i END, i, 2 * i, "
+                    "CASE WHEN i % 3 = 0 THEN NULL ELSE 1 END, CASE WHEN i % 2 = 1 THEN NULL ELSE 1 END FROM n;");
+    ASSERT_TRUE(p.opened);
+    std::vector<long> chosen;
+    for (long id = 303; id >= 4; --id)
+        chosen.push_back(id);
+    for (long id = 304; id <= 603; ++id)
+        chosen.push_back(id);
+    chosen.push_back(10);
+    p.Select(ttPoint, chosen);
+    tUndoManager& undo = *p.client->TheUndoManager();
+    undo.Clear();
+    const auto rows = [&] {
+        return sql(p.db, "SELECT PointID, quote(FeatureCode), quote(LayerID), quote(PointStyleID), quote(Name), "
+                         "quote(Northing), quote(Description) FROM Point ORDER BY 1");
+    };
+    const std::string before = rows();
+    {
+        tBulkEdit_PropertySheet sheet;
+        tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+        cad.PointCount = 600;
+        cad.ChangeFeatureCode = cad.ChangePointLayer = cad.ChangePointStyle = 1;
+        cad.PointFeatureCode = tString("");
+        cad.PointLayer = 2;
+        cad.PointStyle = 2;
+        tUndoAction action(undo, tString("Bulk Edit"));
+        cad.Apply();
+    }
+    const std::string edited = rows();
+    EXPECT_EQ(sql(p.db, "SELECT count(*) FROM Point WHERE PointID >= 4 AND LayerID = 2 AND PointStyleID = 2"), "600");
+    EXPECT_EQ(sql(p.db, "SELECT count(*) FROM Point WHERE PointID >= 4 AND FeatureCode IS NULL"), "150")
+        << "an empty code leaves a stored null as it is";
+    EXPECT_EQ(sql(p.db, "SELECT count(*) FROM Point WHERE PointID >= 4 AND FeatureCode = ''"), "450");
+    EXPECT_EQ(sql(p.db, "SELECT PointID, LayerID, PointStyleID FROM Point WHERE PointID <= 3"), "1|1|1\n2|1|1\n3|1|1")
+        << "points not selected are not written";
+    undo.Undo();
+    EXPECT_EQ(rows(), before) << "every null, empty text and value as stored";
+    ASSERT_TRUE(undo.CanRedo());
+    undo.Redo();
+    EXPECT_EQ(rows(), edited);
+    undo.Undo();
+    EXPECT_EQ(rows(), before);
+}
+
 TEST(BulkEdit, ARefusedWriteTakesBackTheWholeEdit)
 {
     Shell shell;
