@@ -318,6 +318,11 @@ public:
     size_t StoreFields(const Slot* slots, size_t count, unsigned char* row, double nullReal, std::uint32_t* left) const;
 
 private:
+    // Calls visit(valueOf, typeOf) with the row's source of values (its statement or its cells) and
+    // of the fields' types (kept for the rows or the fields' own), decided once for the row.
+    template <class Visit>
+    void WithSources(Visit&& visit) const;
+
     const RecordsetData* rs_;
     const Cell* cells_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;

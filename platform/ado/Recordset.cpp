@@ -1598,6 +1598,19 @@ _variant_t RowView::Value(long field) const {
     return CellToVariant(cells_[field], rs_->fields[static_cast<size_t>(field)]);
 }
 
+template <class Visit>
+void RowView::WithSources(Visit&& visit) const {
+    // The row's source and the fields' types are decided once for the row, not once a value.
+    auto fromStatement = [&](size_t f) { return PeekColumn(statement_, static_cast<int>(f) + first_); };
+    auto fromCells = [&](size_t f) { return CellPeeked(cells_[f]); };
+    auto typeKept = [&](size_t f) { return types_[f]; };
+    auto typeOfField = [&](size_t f) { return PeekTypeOf(rs_->fields[f]); };
+    if (statement_ && types_) visit(fromStatement, typeKept);
+    else if (statement_) visit(fromStatement, typeOfField);
+    else if (types_) visit(fromCells, typeKept);
+    else visit(fromCells, typeOfField);
+}
+
 void RowView::PeekFields(const long* fields, size_t count, Peeked* out) const {
     auto peek = [&](auto&& valueOf, auto&& typeOf) {
         for (size_t k = 0; k < count; ++k) {
@@ -1609,15 +1622,7 @@ void RowView::PeekFields(const long* fields, size_t count, Peeked* out) const {
             p.type = PeekValueAs(valueOf(f), typeOf(f), p.real, p.integer, p.text);
         }
     };
-    // The row's source and the fields' types are decided once for the row, not once a value.
-    auto fromStatement = [&](size_t f) { return PeekColumn(statement_, static_cast<int>(f) + first_); };
-    auto fromCells = [&](size_t f) { return CellPeeked(cells_[f]); };
-    auto typeKept = [&](size_t f) { return types_[f]; };
-    auto typeOfField = [&](size_t f) { return PeekTypeOf(rs_->fields[f]); };
-    if (statement_ && types_) peek(fromStatement, typeKept);
-    else if (statement_) peek(fromStatement, typeOfField);
-    else if (types_) peek(fromCells, typeKept);
-    else peek(fromCells, typeOfField);
+    WithSources(peek);
 }
 
 size_t RowView::StoreFields(const Slot* slots, size_t count, unsigned char* row, double nullReal, std::uint32_t* left) const {
@@ -1671,14 +1676,7 @@ size_t RowView::StoreFields(const Slot* slots, size_t count, unsigned char* row,
             if (!stored) left[leftCount++] = static_cast<std::uint32_t>(k);
         }
     };
-    auto fromStatement = [&](size_t f) { return PeekColumn(statement_, static_cast<int>(f) + first_); };
-    auto fromCells = [&](size_t f) { return CellPeeked(cells_[f]); };
-    auto typeKept = [&](size_t f) { return types_[f]; };
-    auto typeOfField = [&](size_t f) { return PeekTypeOf(rs_->fields[f]); };
-    if (statement_ && types_) store(fromStatement, typeKept);
-    else if (statement_) store(fromStatement, typeOfField);
-    else if (types_) store(fromCells, typeKept);
-    else store(fromCells, typeOfField);
+    WithSources(store);
     return leftCount;
 }
 
