@@ -11,7 +11,9 @@ polyline whose curve leaves and reaches every kerb point along its stored bearin
 its curve, so that no chord is drawn over the curve (GDAL reads the curve-fit vertices alone); the
 status line names the version the export writes. The GIS shapefile export writes the fence's lines
 and the kerb's curves (read with ogrinfo), each curve along the DXF's curve-fit vertices. A data collector job keying a second fence then
-makes its three lines once.
+makes its three lines once, and a second comma-delimited file of 80 new points, two of the first
+file's named again in lower case and a name beyond ASCII adds each new point once where the file
+puts it, none for the names again, and the plan draws a mark at every new point's place.
 
     /usr/bin/python3 line_work.py --program <build>/desktop/brannock --out <folder>
 """
@@ -406,6 +408,83 @@ def import_a_data_collector_job_of_coded_points(walk):
         raise StepFailed("the job's import made the lines %s, not G1-G2, G2-G3, G3-G4 once each" % made)
 
 
+# A second comma-delimited file, without codes: 80 new points on a grid east of the work, two
+# points of the first file named again in lower case, and a name of letters beyond ASCII.
+MORE_POINTS = [("W%d" % (i + 1), 5100.0 + 2.5 * (i // 10), 1200.0 + 1.25 * (i % 10), 12.0 + 0.01 * i) for i in range(80)]
+NAMED_AGAIN = [("f1", 5000.0, 1000.0, 10.0), ("k2", 5003.0, 1045.0, 10.0)]
+BEYOND_ASCII = ("Brücke", 5090.0, 1190.0, 11.5)
+
+
+def import_more_points_some_named_again_in_another_case(walk):
+    """File > Import of a second comma-delimited file: each new point once at the file's
+    coordinates, over a statement's worth of rows; the points it names again in lower case are
+    the points already there (the project's names ignore the case of ASCII letters), so no point
+    row is added for them and no line work either; the plan draws every new name."""
+    before = {r[0]: r[1] for r in walk.sql("SELECT Name, PointID FROM Point")}
+    lines_before = walk.sql("SELECT COUNT(*) FROM Line")
+    path = os.path.join(walk.work, "more points.csv")
+    rows = MORE_POINTS[:40] + NAMED_AGAIN + [BEYOND_ASCII] + MORE_POINTS[40:]
+    # In the DOS code page 437, as the format has it.
+    with open(path, "w", newline="", encoding="cp437") as f:
+        for name, north, east, elevation in rows:
+            f.write("%s,%.3f,%.3f,%.3f,\r\n" % (name, north, east, elevation))
+    dialog = open_import_on(walk, SURVEY_TAB, COMMA_DELIMITED, scroll_up=0)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(60, until=lambda: not walk.windows("Import"))
+    walk.idle()
+    new = MORE_POINTS + [BEYOND_ASCII]
+    after = walk.until(lambda: (lambda r: r if len(r) >= len(before) + len(new) else None)(
+        {r[0]: r[1] for r in walk.sql("SELECT Name, PointID FROM Point")}), 30, "the second file's points are not all in the project")
+    added = sorted(set(after) - set(before))
+    walk.note("points %d before, %d after; the names again: %s" % (len(before), len(after),
+              [(n, after.get(n.upper())) for n, *_ in NAMED_AGAIN]))
+    if added != sorted(p[0] for p in new):
+        raise StepFailed("the second file added the points %s" % added)
+    for name, *_ in NAMED_AGAIN:
+        if name in after or after.get(name.upper()) != before.get(name.upper()):
+            raise StepFailed("the point %s named again as %s became another point" % (name.upper(), name))
+    at = {r[0]: [float(v) for v in r[1:]] for r in walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point")}
+    for name, north, east, elevation in new:
+        got = at.get(name)
+        if not got or max(abs(got[0] - north), abs(got[1] - east), abs(got[2] - elevation)) > 0.0005:
+            raise StepFailed("the point %s is at %s, the file gives %s" % (name, got, (north, east, elevation)))
+    if walk.sql("SELECT COUNT(*) FROM Line") != lines_before:
+        raise StepFailed("the points without codes made line work")
+    walk.click(walk.main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    walk.idle()
+    # The wheel turned back over the plan until its extent holds every point of the project; then
+    # a mark is drawn at each new point's place.
+    everything = plan_mouse.points(walk)
+    inside = lambda s: all(s["extent"][0] < p[3] < s["extent"][2] and s["extent"][1] < p[2] < s["extent"][3]  # noqa: E731
+                           for p in everything)
+    state = walk.until(lambda: plan_mouse.plan_state(walk), 10, "no plan state")
+    origin = plan_mouse.plan_origin(walk, state)
+    w, h = state["size"]
+    plan_mouse.move(walk, origin[0] + w / 2, origin[1] + h / 2)
+    for _ in range(6):
+        if inside(state):
+            break
+        width = state["extent"][2] - state["extent"][0]
+        walk.run(["xdotool", "click", "5"], check=True)
+        state = walk.until(lambda: (lambda s: s if s and s["extent"][2] - s["extent"][0] > width * 1.1 else None)(
+            plan_mouse.plan_state(walk)), 10, "a notch of the wheel back did not zoom the plan out")
+    if not inside(state):
+        raise StepFailed("six notches of the wheel back leave points outside the plan's extent %s" % (state["extent"],))
+    walk.idle()
+    state = plan_mouse.plan_state(walk)
+    shot = walk.screenshot("more-points-plan.png")
+    unmarked = []
+    for name, north, east, _ in new:
+        x, y = plan_mouse.to_screen(state, origin, east, north)
+        if plan_mouse.dark_pixels(walk, shot, (int(x) - 2, int(y) - 2, int(x) + 3, int(y) + 3)) == 0:
+            unmarked.append(name)
+    walk.note("the plan's extent %s; new points with no mark at their place: %s" % (state["extent"], unmarked))
+    if unmarked:
+        raise StepFailed("the plan draws no mark at the new points %s (%s)" % (unmarked, shot))
+
+
 STEPS = [
     ("ask the program for an account of its views", plan_mouse.ask_for_the_views_state),
     ("start the program", start),
@@ -417,6 +496,8 @@ STEPS = [
     ("export the drawing in version 2000 and read it with ezdxf", export_the_line_work_as_dxf),
     ("export the line work as GIS shapefiles and read them with ogrinfo", export_the_line_work_as_gis_shapefiles),
     ("import a data collector job of coded points: its line work made once", import_a_data_collector_job_of_coded_points),
+    ("import more points, some named again in another case: each point once, where the file puts it",
+     import_more_points_some_named_again_in_another_case),
 ]
 
 if __name__ == "__main__":
