@@ -240,6 +240,10 @@ struct ConnectionData {
     // The write-ahead log's frames since its last checkpoint past the checkpoint's threshold: a
     // checkpoint is due when the connection is next idle (Connection::CheckpointWhenIdle).
     bool checkpointDue = false;
+    // A passive checkpoint of the log (pages a reader of another connection still needs stay in
+    // it; nothing waits): the checkpoint stays due unless every logged frame was copied. Answers
+    // the engine's result.
+    int CheckpointPassive(sqlite3* engine, const char* schema);
 
     ~ConnectionData();
     bool IsOpen() const { return db != nullptr; }

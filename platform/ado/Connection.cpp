@@ -873,8 +873,7 @@ void Connection::Open(const std::string& connection) {
             [](void* data, sqlite3* engine, const char* name, int frames) {
                 auto* d = static_cast<ConnectionData*>(data);
                 if (frames >= Connection::kCheckpointAtCommitFrames) {
-                    d->checkpointDue = false;
-                    sqlite3_wal_checkpoint_v2(engine, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                    d->CheckpointPassive(engine, name);
                 } else if (frames >= Connection::kCheckpointFrames) {
                     d->checkpointDue = true;
                 }
@@ -967,17 +966,18 @@ void Connection::RunHeld() { d_->RunHeld(); }
 
 bool Connection::Holds() const { return static_cast<bool>(d_->held); }
 
+int ConnectionData::CheckpointPassive(sqlite3* engine, const char* schema) {
+    int logged = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(engine, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    checkpointDue = rc != SQLITE_OK || copied < logged;
+    return rc;
+}
+
 bool Connection::CheckpointWhenIdle() {
     ConnectionData& d = *d_;
     if (!d.db || !d.wal || !d.checkpointDue || d.held || d.TransactionLevel() > 0 || !sqlite3_get_autocommit(d.db))
         return false;
-    d.checkpointDue = false;
-    // Passive: pages a reader of another connection still needs stay in the log for a later
-    // checkpoint; nothing waits.
-    int logged = 0, copied = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(d.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
-    if (rc == SQLITE_OK && copied < logged) d.checkpointDue = true;
-    return rc == SQLITE_OK;
+    return d.CheckpointPassive(d.db, nullptr) == SQLITE_OK;
 }
 
 std::uint64_t Connection::WriteStamp() const { return d_->WriteStamp(); }

@@ -213,10 +213,7 @@ int tHeightAdjustDlg::AdjustPointHeight(tZorPointRS& points, long sourceReferenc
     const double shownNorth = shown.Northing, shownEast = shown.Easting;
 
     const long id = row.PointID;
-    deleter.ExpandForUpdate(id, row.PointClass);
-    deleter.DisableWGSDeleteLocalCoordinates(id);
-    deleter.DisableObservations(id);
-    deleter.DisablePositionSolutions(id);
+    deleter.RetireOtherEvidence(id, row.PointClass);
 
     tNECoordinateTbl coordinate{};
     deleter.MakeCoordinate(row, coordinate);
