@@ -282,11 +282,9 @@ bool tImportWriter::NamesKnownAbsent(const char* name)
     if (!fTrackPointsByName) return true;
     // The points this writer created under names of ASCII bytes are not kept here but among
     // the points it met by name (their names in ASCII lower case, the database's own folding):
-    // only a name stored as ASCII bytes can be one of theirs.
-    if (!PlainAscii(name)) {
-        const std::string_view bytes(name, strnlen(name, 255));
-        if (win::isValidUtf8(bytes) || !PlainAscii(win::AnsiFileToUtf8(bytes).c_str())) return true;
-    }
+    // only a name stored as ASCII bytes can be one of theirs, and a name of other bytes is stored
+    // as other bytes (as UTF-8, converted from the code page where it is not UTF-8 already).
+    if (!PlainAscii(name)) return true;
     return PointIDForName(name) == 0;
 }
 

@@ -99,8 +99,9 @@ private:
     // other connection can add a point while the transaction writes, and this writer adds each
     // point it creates (here, or, when it tracks points by name and the name is of ASCII bytes,
     // among the points it met by name, which it searches anyway: one table of names a point
-    // instead of two, which a million-point import read each from memory far off). Any other write (a point row through another table object, a statement
-    // or a record set of the connection, a transaction level ended) drops them, and the searches
+    // instead of two, which a million-point import read each from memory far off). Any other
+    // write (a point row through another table object, a statement or a record set of the
+    // connection, a transaction level ended) drops them, and the searches
     // go to the table again until as many of them have been made as reading the names again
     // would cost. A large project of which a small job touches a few names is never read whole.
     bool NamesKnownAbsent(const char* name);
