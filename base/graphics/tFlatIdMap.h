@@ -133,7 +133,7 @@ private:
 // tRunIdMap: tFlatIdMap with the run of keys that follow one another from the first key entered
 // (a model's entity ids, a table's record ids as a load enters them) held in an array by key,
 // one value a key, instead of in the slots: a quarter to a third of the room, and no probing.
-// The run grows by the next key at its end; every other key goes to the map. `kNone` is the
+// The run grows by a key at its end or a short gap past it; every other key goes to the map. `kNone` is the
 // value no entry holds (the array's mark of a key missing from the run).
 template <class K, class V, V kNone>
 class tRunIdMap {
@@ -185,7 +185,8 @@ public:
             return {&v, true};
         }
         if (run_.empty() && rest_.empty()) from_ = key;
-        if (Next(key) && !rest_.contains(key)) {
+        if (Extends(key)) {
+            run_.resize(Place(key), kNone);
             run_.push_back(V());
             ++inRun_;
             return {&run_.back(), true};
@@ -208,8 +209,19 @@ public:
 private:
     std::size_t Place(K key) const { return static_cast<std::size_t>(static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(from_)); }
     bool InRun(K key) const { return key >= from_ && Place(key) < run_.size(); }
-    // The key just past the run (the first key of an empty run).
-    bool Next(K key) const { return key >= from_ && Place(key) == run_.size(); }
+    // A key at most kGap past the run's end (the first key of an empty run), none of the map's
+    // keys from the run's end to it: the run grows to take it, the keys of the gap marked
+    // missing (the ids of a table's deleted records), so that a gap does not send every key
+    // after it to the map.
+    static constexpr std::size_t kGap = 64;
+    bool Extends(K key) const
+    {
+        if (key < from_ || Place(key) < run_.size() || Place(key) - run_.size() > kGap) return false;
+        if (rest_.empty()) return true;
+        for (std::size_t at = run_.size(); at <= Place(key); ++at)
+            if (rest_.contains(static_cast<K>(from_ + static_cast<K>(at)))) return false;
+        return true;
+    }
 
     std::vector<V> run_;   // the values of the keys from_ to from_ + run_.size() - 1, kNone for none
     K from_ = 0;

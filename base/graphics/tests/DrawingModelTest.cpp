@@ -308,6 +308,26 @@ TEST(DrawingModelTest, EntityCoordinatesSurviveCopiesMovesAndGrowthAcrossTheirIn
 // a plain map finds them.
 TEST(DrawingModelTest, RunLookUpsFindWhatAPlainMapFinds)
 {
+    {
+        // Ids with gaps (deleted records): the run takes a key a short gap past its end, never
+        // over a key the map took first.
+        tRunIdMap<std::int32_t, std::int32_t, -1> gaps;
+        for (std::int32_t k = 1; k <= 10; ++k) gaps[k] = k;
+        gaps[30] = 30;     // past a gap of 19
+        gaps[100] = 100;   // too far past the run's end
+        for (std::int32_t k = 31; k <= 60; ++k) gaps[k] = k;
+        gaps[101] = 101;   // near enough, but 100 lies between
+        for (std::int32_t k = -5; k <= 110; ++k) {
+            const bool held = (k >= 1 && k <= 10) || (k >= 30 && k <= 60) || k == 100 || k == 101;
+            ASSERT_EQ(gaps.contains(k), held) << k;
+            if (held) EXPECT_EQ(*gaps.find(k), k);
+        }
+        EXPECT_EQ(gaps.size(), 43u);
+        EXPECT_FALSE(gaps.erase(20));
+        EXPECT_TRUE(gaps.erase(100));
+        EXPECT_FALSE(gaps.contains(100));
+        EXPECT_TRUE(gaps.contains(101));
+    }
     tRunIdMap<std::int32_t, std::int32_t, -1> map;
     std::map<std::int32_t, std::int32_t> expected;
     std::uint32_t seed = 777;
