@@ -647,6 +647,7 @@ struct tAccessTable::Statements {
     bool unitsKnown = false;
     std::unique_ptr<tADO> units;
     std::vector<unsigned char> converted;  // the row a write binds
+    std::vector<double> unitFactors;        // LearnUnitFactors, by unit column
     // The row last bound to each write statement: a statement keeps its values from run to run,
     // so a column that holds the same bytes is not bound again.
     struct BoundRow {
@@ -1296,11 +1297,15 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
             read.push_back(id);
         }
         st.Reset();
+        // The turn's rows in SI, the units worked out once for them.
+        if (!s.unitColumns.empty()) {
+            LearnUnitFactors(false);
+            ToSIRows(rows.data(), read.size());
+        }
         unsigned char* to = static_cast<unsigned char*>(row);
         for (size_t k = 0; k < read.size(); ++k) {
             const unsigned char* from = rows.data() + k * size;
             for (const auto& [begin, end] : s.spans) std::memcpy(to + begin, from + begin, end - begin);
-            ToSI(row);
             if (!visit()) return;
         }
     }
@@ -1500,6 +1505,8 @@ std::vector<long> tAccessTable::AppendTogether(const std::vector<const void*>& r
         return ids;
     }
     const size_t n = layout_->columns.size();
+    // The units are worked out once for the rows (nothing between their statements changes them).
+    if (!statements_->unitColumns.empty()) LearnUnitFactors(true);
     for (size_t first = 0; first < rows.size(); first += kWriteTogether) {
         const size_t count = std::min(kWriteTogether, rows.size() - first);
         std::unique_ptr<ado::Statement>& st = statements_->appendTogether[count];
@@ -1515,7 +1522,7 @@ std::vector<long> tAccessTable::AppendTogether(const std::vector<const void*>& r
             st = std::make_unique<ado::Statement>(context_->Connection(), sql);
         }
         for (size_t r = 0; r < count; ++r) {
-            const unsigned char* values = ToDatabase(rows[first + r]);
+            const unsigned char* values = ToDatabaseWithFactors(rows[first + r]);
             for (size_t i = 1; i < n; ++i)
                 AccessBindCell(*st, static_cast<int>(r * (n - 1) + i - 1), layout_->columns[i], values);
         }
@@ -1646,9 +1653,10 @@ void tAccessTable::WriteHeld()
         for (size_t r = 0; r < count; ++r) sql += (r ? ", (" : "(") + vals + ")";
         st = std::make_unique<ado::Statement>(context_->Connection(), sql);
     }
+    if (!s.unitColumns.empty()) LearnUnitFactors(true);
     for (size_t r = 0; r < count; ++r) {
         st->BindInt(static_cast<int>(r * n), s.heldFirstId + static_cast<long>(r));
-        const unsigned char* values = ToDatabase(s.held.data() + r * size);
+        const unsigned char* values = ToDatabaseWithFactors(s.held.data() + r * size);
         for (size_t i = 1; i < n; ++i) AccessBindCell(*st, static_cast<int>(r * n + i), layout_->columns[i], values);
     }
     long affected;
@@ -2157,6 +2165,68 @@ const unsigned char* tAccessTable::ToDatabase(const void* row)
             copied = true;
         }
         std::memcpy(s.converted.data() + offset, &stored, sizeof stored);
+    }
+    return copied ? s.converted.data() : p;
+}
+
+void tAccessTable::LearnUnitFactors(bool toDatabase)
+{
+    Statements& s = *statements_;
+    s.unitFactors.resize(s.unitColumns.size());
+    for (size_t k = 0; k < s.unitColumns.size(); ++k) {
+        double factor = 1.0;
+        s.unitFactors[k] = s.units->UnitFactor(s.unitColumns[k].unitClass, toDatabase, factor) ? factor : 0.0;
+    }
+}
+
+namespace {
+
+// A value turned by its unit column's factor (tADO::UnitFactor).
+double AccessTurned(double factor, double v) { return factor == -1.0 ? -v : v * factor; }
+
+}   // namespace
+
+void tAccessTable::ToSIRows(unsigned char* rows, size_t count)
+{
+    Statements& s = *statements_;
+    const size_t size = layout_->size;
+    for (size_t k = 0; k < s.unitColumns.size(); ++k) {
+        const Statements::UnitColumn& c = s.unitColumns[k];
+        const double factor = s.unitFactors[k];
+        if (factor == 1.0) continue;
+        for (size_t r = 0; r < count; ++r) {
+            unsigned char* at = rows + r * size + c.offset;
+            double v;
+            std::memcpy(&v, at, sizeof v);
+            if (v >= kAccessNullReal) continue;
+            if (factor == 0.0) s.units->DBToSI(c.type, v);
+            else v = AccessTurned(factor, v);
+            std::memcpy(at, &v, sizeof v);
+        }
+    }
+}
+
+const unsigned char* tAccessTable::ToDatabaseWithFactors(const void* row)
+{
+    Statements& s = *statements_;
+    const unsigned char* p = static_cast<const unsigned char*>(row);
+    bool copied = false;
+    for (size_t k = 0; k < s.unitColumns.size(); ++k) {
+        const double factor = s.unitFactors[k];
+        if (factor == 1.0) continue;
+        const Statements::UnitColumn& c = s.unitColumns[k];
+        double v;
+        std::memcpy(&v, p + c.offset, sizeof v);
+        if (v >= kAccessNullReal) continue;
+        double stored = v;
+        if (factor == 0.0) s.units->SIToDB(c.type, c.unitClass, stored);
+        else stored = AccessTurned(factor, v);
+        if (std::memcmp(&stored, &v, sizeof v) == 0) continue;
+        if (!copied) {
+            s.converted.assign(p, p + layout_->size);
+            copied = true;
+        }
+        std::memcpy(s.converted.data() + c.offset, &stored, sizeof stored);
     }
     return copied ? s.converted.data() : p;
 }

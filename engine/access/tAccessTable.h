@@ -198,6 +198,13 @@ private:
     static std::weak_ptr<HeldRows>& OpenHeldRows();
     bool suppressEvents_ = false;
     unsigned long ownWrites_ = 0;
+    // For many rows read or written together: each unit column's factor as tADO::UnitFactor gives
+    // it now (0 where each value is converted on its own), learned once for the rows.
+    void LearnUnitFactors(bool toDatabase);
+    // ToSI of `count` rows of the row structure, one after the other, with the factors learned.
+    void ToSIRows(unsigned char* rows, size_t count);
+    // ToDatabase with the factors learned.
+    const unsigned char* ToDatabaseWithFactors(const void* row);
 };
 
 // A database value put into a packet field by the field's storage (null: the null real, 0, empty).

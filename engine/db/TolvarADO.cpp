@@ -1290,6 +1290,33 @@ void tADO::DBToSI(tSurveyFieldTypes type, std::uint32_t uc, ProjectionOnce& proj
     }
 }
 
+bool tADO::UnitFactor(std::uint32_t uc, bool toDatabase, double& factor)
+{
+    // The branches as SIToDB and DBToSI take them.
+    factor = 1.0;
+    if (!uc) return true;
+    tDBSettings* db = tDBSettings::Instance();
+    if (uc & (ucGridEast | ucGridNorth)) {
+        if (db->coordinateUnits != 0) return false;
+        // A grid coordinate kept in metres is at most turned to the grid's own sense.
+        TolvarOrientate(toDatabase && transformer_ ? transformer_ : TolvarProjectTransformer(), uc, factor);
+        return factor == 1.0 || factor == -1.0;
+    }
+    if (uc & (ucHeight | ucHeightDifference)) return db->heightUnits == 0;
+    if (uc & (ucLatitude | ucLongitude)) {
+        factor = toDatabase ? kTolvarRadToDeg : kTolvarDegToRad;
+        return true;
+    }
+    if (uc & ucDistance) return db->distanceUnits == 0;
+    if (uc & ucCoordinateLength) return db->coordinateUnits == 0;
+    if (uc & (ucAngle | ucAngleFromOtherAxis)) return !(uc & ucAngleFromOtherAxis) && db->angleUnits == 0;
+    if (uc & ucAngleInDegrees) {
+        factor = toDatabase ? kTolvarRadToDeg : kTolvarDegToRad;
+        return true;
+    }
+    return true;
+}
+
 // ---- tDBSettings ---------------------------------------------------------------------------------
 namespace {
 

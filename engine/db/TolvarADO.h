@@ -219,6 +219,14 @@ private:
     const tTolvarWorldTransformer* transformer_ = nullptr;
     tCOMLengthConverter* lengthConverter_ = nullptr;
     tCOMAngleConverter* angleConverter_ = nullptr;
+
+public:
+    // For a reader or writer of many rows: how every value of the unit class (UnitClassOf) that is
+    // not null turns between SI and the database's unit while the database's units and the
+    // project's system stay as they are now. True with the factor where each value becomes itself
+    // times it (1: kept as it is; -1: negated), as SIToDB (toDatabase) or DBToSI turns it; false
+    // where each value is converted on its own.
+    bool UnitFactor(std::uint32_t unitClass, bool toDatabase, double& factor);
 };
 
 // The units in which the open project's database stores lengths and angles, read from its

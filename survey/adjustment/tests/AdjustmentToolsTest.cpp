@@ -5,6 +5,7 @@
 
 #include "framework/app/tDesktop.h"
 #include "framework/app/tReporterHTML.h"
+#include "engine/db/TolvarADO.h"
 #include "engine/db/tests/ProjectFolder.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableQuery.h"
@@ -12,11 +13,13 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tNEEH.h"
 #include "engine/points/tPointConverter.h"
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tUndoManager.h"
+#include "engine/units/UnitTypes.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/adjustment/tAdjustmentSeams.h"
 #include "survey/adjustment/tCoordTransformDlg.h"
@@ -690,6 +693,105 @@ TEST_F(AdjustmentToolsTest, ASelectionOfManyTurnsKeepsTheOrderOfItsWritesAndUndo
     ASSERT_TRUE(undo->CanRedo());
     undo->Redo();
     EXPECT_EQ(places(), after);
+}
+
+TEST_F(AdjustmentToolsTest, AProjectStoringASouthWestGridAndHeightsInFeetMovesInMetresAndUndoesToTheStoredBytes)
+{
+    // The database keeps grid coordinates in the axes of a zone that increases south and west
+    // (stored negated), heights in US survey feet, latitudes and longitudes in degrees. 300
+    // points, more than a turn of points read together and several statements of new rows: the
+    // run moves each by 10 m east and 4 m south as the plain grid has it, stores the point and its
+    // new coordinate row in the zone's axes with their heights in feet, and Undo and Redo give
+    // back every row as it was stored.
+    tDBSettings* db = tDBSettings::Instance();
+    struct Restore {
+        tDBSettings* db;
+        int coordinates, heights;
+        ~Restore()
+        {
+            db->coordinateUnits = coordinates;
+            db->heightUnits = heights;
+        }
+    } restore{db, db->coordinateUnits, db->heightUnits};
+    tTolvarGeoParameters p = server_test::OtherSystemParameters();
+    p.ZoneName("South west");
+    tTolvarAziParameters azi = p.AziParameters();
+    azi.IncreasesSouth(1);
+    azi.IncreasesWest(1);
+    azi.SouthAzimuth(1);
+    p.AziParameters(azi);
+    tTolvarWorldTransformer southWest;
+    ASSERT_EQ(southWest.Create(p), 1);
+    tUndoManager* undo = project.Master().TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->BeginAction(ActionUndoable);
+    project.Master().SetProjection(&southWest, 777, true);
+    undo->EndAction();
+    ASSERT_EQ(project.Master().Projection(-1)->AziParameters().IncreasesSouth(), 1);
+    db->coordinateUnits = 0;
+    db->heightUnits = luUSSurveyFeet;
+    const double foot = 1200.0 / 3937.0;
+
+    std::vector<std::pair<tTableType, long>> selected;
+    std::vector<std::pair<double, double>> metres;
+    for (int i = 0; i < 300; ++i) {
+        const double north = 5500000.0 + 3.25 * i, east = 500000.0 - 2.5 * i;
+        metres.emplace_back(north, east);
+        char sql[512];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Point (Name, Northing, Easting, Elevation, Latitude, Longitude, HorizontalQuality, "
+                      "ElevationQuality, EllipsoidHeightQuality, PointClass) VALUES ('F%d', %.17g, %.17g, %.17g, "
+                      "%.17g, %.17g, 4, 4, 4, 3)",
+                      i, -north, -east, (12.5 + 0.125 * i) / foot, 49.6 + 1e-5 * i, 15.0 - 1e-5 * i);
+        selected.push_back({ttPoint, project.Execute(sql)});
+    }
+    Select(selected);
+    undo->Clear();
+    // Every column of every row; with `rounded` the latitudes and longitudes to 1e-10 degrees.
+    const auto rows = [&](bool rounded = false) {
+        Strings all = project.Rows(rounded ? "SELECT PointID, Name, Description, FeatureCode, round(Latitude, 10), "
+                                             "round(Longitude, 10), Northing, Easting, Elevation, EllipsoidHeight, "
+                                             "HorizontalQuality, ElevationQuality, EllipsoidHeightQuality, PointStyleID, "
+                                             "LayerID, SourceReferenceID, GeoidDerived, NetworkFlowOut, FlowOut2, FlowOut3, "
+                                             "fHorizontalFixed, VerticalFixed, PointClass FROM Point ORDER BY 1"
+                                           : "SELECT * FROM Point ORDER BY 1");
+        for (const std::string& row : project.Rows("SELECT * FROM NECoordinate ORDER BY 1")) all.push_back("NE:" + row);
+        return all;
+    };
+    const Strings before = rows();
+
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, -4, 0, 1), false, true), 1);
+    for (size_t i = 0; i < selected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string id = std::to_string(selected[i].second);
+        const double north = metres[i].first - 4, east = metres[i].second + 10, elevation = (12.5 + 0.125 * i) / foot;
+        EXPECT_NEAR(Value("SELECT Northing FROM Point WHERE PointID = " + id), -north, 1e-6);
+        EXPECT_NEAR(Value("SELECT Easting FROM Point WHERE PointID = " + id), -east, 1e-6);
+        EXPECT_NEAR(Value("SELECT Elevation FROM Point WHERE PointID = " + id), elevation, 1e-5);
+        const std::string coordinate = " FROM NECoordinate WHERE PointID = " + id;
+        EXPECT_NEAR(Value("SELECT Northing" + coordinate), -north, 1e-6);
+        EXPECT_NEAR(Value("SELECT Easting" + coordinate), -east, 1e-6);
+        EXPECT_NEAR(Value("SELECT Elevation" + coordinate), elevation, 1e-5);
+    }
+    // The latitudes and longitudes are those of the moved positions, stored in degrees.
+    tTolvarWorldCoord moved(&southWest);
+    moved.AsNEE(tNEE(metres[7].first - 4, metres[7].second + 10, 12.5 + 0.125 * 7), kNullDouble);
+    const tLLH local = moved.AsLocalLLH();
+    const std::string seventh = " FROM Point WHERE PointID = " + std::to_string(selected[7].second);
+    EXPECT_NEAR(Value("SELECT Latitude" + seventh), local.Latitude() * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(Value("SELECT Longitude" + seventh), local.Longitude() * 180 / M_PI, 1e-9);
+    const Strings after = rows(), afterRounded = rows(true);
+
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(rows(), before);
+    ASSERT_TRUE(undo->CanRedo());
+    undo->Redo();
+    // The redone rows' latitudes and longitudes come back through a record set's degrees and
+    // radians: to their last bits only.
+    EXPECT_EQ(rows(true), afterRounded);
+    undo->Undo();
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAnIdentityLeavesTheStoredPositions)
