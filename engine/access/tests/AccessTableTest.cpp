@@ -969,4 +969,79 @@ TEST(AccessTable, UpdateFromTheStoredRowPublishesTheImageTheRowReadsBackAs)
     EXPECT_EQ(project.Column("SELECT Name FROM Point WHERE PointID = 900003"), std::vector<std::string>{"other"});
 }
 
+// A project whose database keeps lengths in metres or in US survey feet, latitudes and longitudes
+// in degrees: rows appended together, or held and written a statement at a time, store what the
+// same row appended alone stores, and rows read together are the rows read alone.
+TEST(AccessTable, RowsWrittenOrReadTogetherTakeTheDatabaseUnitsAsARowAlone)
+{
+    const double foot = 1200.0 / 3937.0;
+    const struct {
+        const char* what;
+        int lengths;
+        double storedNorth;   // the database's value of the rows' northing
+    } cases[] = {{"metres", 0, 5500123.25}, {"US survey feet", 7, 5500123.25 / foot}};
+    tDBSettings* db = tDBSettings::Instance();
+    const int coordinates = db->coordinateUnits, heights = db->heightUnits, distances = db->distanceUnits;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AccessTestProject project;
+        db->coordinateUnits = db->heightUnits = db->distanceUnits = c.lengths;
+        tAccessTable points(ttPoint);
+        tZorPointTbl p{};
+        p.Latitude = 0.8663;
+        p.Longitude = -0.2617993877991494;
+        p.Northing = 5500123.25;
+        p.Easting = 499876.125;
+        p.Elevation = 212.0625;
+        p.EllipsoidHeight = 1e308;   // null
+        p.HorizontalQuality = p.ElevationQuality = p.EllipsoidHeightQuality = 4;
+        p.PointClass = 3;
+        std::strcpy(p.Name, "ALONE");
+        std::vector<long> ids = {points.Append(&p)};
+        std::vector<tZorPointTbl> rows(70, p);
+        std::vector<const void*> together;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            std::snprintf(rows[i].Name, sizeof rows[i].Name, "T%zu", i);
+            together.push_back(&rows[i]);
+        }
+        for (long id : points.AppendTogether(together)) ids.push_back(id);
+        project.Connection()->BeginTrans();
+        for (int i = 0; i < 70; ++i) {
+            std::snprintf(p.Name, sizeof p.Name, "H%d", i);
+            ids.push_back(points.AppendHeld(&p));
+        }
+        project.Connection()->CommitTrans();
+        std::strcpy(p.Name, "ALONE");
+
+        const std::vector<std::string> stored =
+            project.Column("SELECT printf('%!.17g|%!.17g|%!.17g|%!.17g|%!.17g|', Latitude, Longitude, Northing, Easting, "
+                           "Elevation) || ifnull(EllipsoidHeight, 'null') FROM Point ORDER BY PointID");
+        ASSERT_EQ(stored.size(), 141u);
+        for (size_t i = 1; i < stored.size(); ++i) EXPECT_EQ(stored[i], stored[0]) << i;
+        EXPECT_NEAR(std::stod(project.Column("SELECT Northing FROM Point").at(0)), c.storedNorth, 1e-6);
+        EXPECT_NEAR(std::stod(project.Column("SELECT Latitude FROM Point").at(0)), 0.8663 * 180 / M_PI, 1e-12);
+
+        tZorPointTbl alone{};
+        ASSERT_EQ(points.Read(ids[0], &alone), 1);
+        size_t read = 0;
+        tZorPointTbl row{};
+        points.ReadTogether(ids, &row, [&] {
+            const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+            EXPECT_TRUE(same(row.Latitude, alone.Latitude) && same(row.Longitude, alone.Longitude) &&
+                        same(row.Northing, alone.Northing) && same(row.Easting, alone.Easting) &&
+                        same(row.Elevation, alone.Elevation) && same(row.EllipsoidHeight, alone.EllipsoidHeight))
+                << row.Name;
+            ++read;
+            return true;
+        });
+        EXPECT_EQ(read, ids.size());
+        EXPECT_NEAR(alone.Northing, 5500123.25, 1e-6);
+        EXPECT_NEAR(alone.Latitude, 0.8663, 1e-15);
+        EXPECT_EQ(alone.EllipsoidHeight, 1e308);
+    }
+    db->coordinateUnits = coordinates;
+    db->heightUnits = heights;
+    db->distanceUnits = distances;
+}
+
 }   // namespace
