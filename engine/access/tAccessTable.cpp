@@ -1226,13 +1226,14 @@ void tAccessTable::ForEachRow(void* row, const std::function<bool()>& visit)
     VisitRows(*statements_->all, row, visit);
 }
 
-void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const std::function<bool()>& visit)
+bool tAccessTable::ReadTurns(const std::vector<long>& ids, const std::function<unsigned char*(size_t)>& room,
+                             const std::function<bool(unsigned char*, const std::vector<long>&)>& took)
 {
-    if (!Bind()) return;
+    if (!Bind()) return false;
     Statements& s = *statements_;
     s.togetherNulls.clear();
     s.togetherNullMarks.clear();
-    if (ids.empty()) return;
+    if (ids.empty()) return true;
     s.togetherNulls.reserve(ids.size());
     if (!s.together) {
         std::string markers;
@@ -1247,22 +1248,10 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                                                                                        names_[0] + "] BETWEEN ? AND ? ORDER BY [" +
                                                                                        names_[0] + "]");
     std::vector<long> turn;
-    // The rows of a turn, their room kept from turn to turn and from call to call (a visitor that
-    // reads together again reads into room of its own).
     const size_t n = layout_->columns.size(), size = layout_->size;
-    struct Room {
-        std::vector<unsigned char>& kept;
-        std::vector<unsigned char> rows;
-        explicit Room(std::vector<unsigned char>& k) : kept(k), rows(std::move(k)) {}
-        ~Room()
-        {
-            if (rows.capacity() <= (1u << 20)) kept = std::move(rows);
-        }
-    } room(s.turnRows);
-    std::vector<unsigned char>& rows = room.rows;
     std::vector<long> read;
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
-        // Each turn's rows are read before the first is visited, so that a visitor may write.
+        // Each turn's rows are read before the first is handed over, so that a visitor may write.
         const size_t last = std::min(ids.size(), first + kReadTogether);
         turn.assign(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.begin() + static_cast<std::ptrdiff_t>(last));
         std::sort(turn.begin(), turn.end());
@@ -1280,16 +1269,17 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                 st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
         }
         read.clear();
-        if (rows.size() < turn.size() * size) rows.resize(turn.size() * size);
+        // Room for each id of the turn once: a row is read once.
+        unsigned char* rows = room(turn.size());
         while (st.Step()) {
             const long id = static_cast<long>(st.ColumnInt(0));
             if (range && !std::binary_search(turn.begin(), turn.end(), id)) continue;
-            if (read.size() * size >= rows.size()) rows.resize(rows.size() + size);
+            if (read.size() == turn.size()) continue;
             // The stored nulls as the columns hold them, also of a row read again through a
             // record set.
             const size_t marks = s.togetherNullMarks.size();
             s.togetherNullMarks.resize(marks + n);
-            if (!StoreRow(st, rows.data() + read.size() * size, s.togetherNullMarks.data() + marks)) {
+            if (!StoreRow(st, rows + read.size() * size, s.togetherNullMarks.data() + marks)) {
                 s.togetherNullMarks.resize(marks);
                 continue;
             }
@@ -1300,15 +1290,60 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
         // The turn's rows in SI, the units worked out once for them.
         if (!s.unitColumns.empty()) {
             LearnUnitFactors(false);
-            ToSIRows(rows.data(), read.size());
+            ToSIRows(rows, read.size());
         }
-        unsigned char* to = static_cast<unsigned char*>(row);
-        for (size_t k = 0; k < read.size(); ++k) {
-            const unsigned char* from = rows.data() + k * size;
-            for (const auto& [begin, end] : s.spans) std::memcpy(to + begin, from + begin, end - begin);
-            if (!visit()) return;
-        }
+        if (!took(rows, read)) return false;
     }
+    return true;
+}
+
+void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const std::function<bool()>& visit)
+{
+    if (!Bind()) return;
+    Statements& s = *statements_;
+    // The rows of a turn, their room kept from turn to turn and from call to call (a visitor that
+    // reads together again reads into room of its own).
+    const size_t size = layout_->size;
+    struct Room {
+        std::vector<unsigned char>& kept;
+        std::vector<unsigned char> rows;
+        explicit Room(std::vector<unsigned char>& k) : kept(k), rows(std::move(k)) {}
+        ~Room()
+        {
+            if (rows.capacity() <= (1u << 20)) kept = std::move(rows);
+        }
+    } room(s.turnRows);
+    const auto& spans = s.spans;
+    ReadTurns(
+        ids,
+        [&](size_t count) {
+            if (room.rows.size() < count * size) room.rows.resize(count * size);
+            return room.rows.data();
+        },
+        [&](unsigned char* rows, const std::vector<long>& read) {
+            unsigned char* to = static_cast<unsigned char*>(row);
+            for (size_t k = 0; k < read.size(); ++k) {
+                const unsigned char* from = rows + k * size;
+                for (const auto& [begin, end] : spans) std::memcpy(to + begin, from + begin, end - begin);
+                if (!visit()) return false;
+            }
+            return true;
+        });
+}
+
+size_t tAccessTable::ReadTogetherInto(const std::vector<long>& ids, void* rows, std::vector<long>& read)
+{
+    unsigned char* base = static_cast<unsigned char*>(rows);
+    const size_t size = layout_ ? layout_->size : 0;
+    size_t stored = 0;
+    ReadTurns(
+        ids, [&](size_t) { return base + stored * size; },
+        [&](unsigned char*, const std::vector<long>& turn) {
+            read.insert(read.end(), turn.begin(), turn.end());
+            stored += turn.size();
+            return true;
+        });
+    return stored;
 }
 
 std::vector<long> tAccessTable::IDs()

@@ -90,6 +90,10 @@ public:
     // these rows, until this table object writes that row or another ReadTogether reads.
     void ReadTogether(const std::vector<long>& ids, void* row, const std::function<bool()>& visit);
     static constexpr size_t kReadTogether = 256;
+    // ReadTogether for a caller that keeps the rows: each row stored in turn into the next of the
+    // row structures at `rows` (room for as many as there are ids), in the order ReadTogether
+    // visits them, and its id appended to `read`; answers the number of rows stored.
+    size_t ReadTogetherInto(const std::vector<long>& ids, void* rows, std::vector<long>& read);
     // The id of every row, in id order.
     std::vector<long> IDs();
     // Whether the table holds a row (false when it cannot be read).
@@ -205,6 +209,11 @@ private:
     void ToSIRows(unsigned char* rows, size_t count);
     // ToDatabase with the factors learned.
     const unsigned char* ToDatabaseWithFactors(const void* row);
+    // ReadTogether's reading, a turn of ids at a time: the turn's rows stored one after another
+    // into the room `room` gives for as many rows as the turn has ids, then handed to `took` with
+    // their ids, which answers false to stop. False when the table cannot be read or took stopped.
+    bool ReadTurns(const std::vector<long>& ids, const std::function<unsigned char*(size_t)>& room,
+                   const std::function<bool(unsigned char*, const std::vector<long>&)>& took);
 };
 
 // A database value put into a packet field by the field's storage (null: the null real, 0, empty).

@@ -373,7 +373,6 @@ void tRecordDeleter::Ahead::clear()
 {
     hint = 0;
     ids.clear();
-    rows.clear();
     live.clear();
     count = 0;
 }
@@ -414,14 +413,11 @@ void tRecordDeleter::ReadPointsAhead(const std::vector<long>& ids)
     ahead_.clear();
     aheadMarks_ = MarksOf(Points());
     aheadOthers_ = OtherWritesNow();
+    // The rows are read straight into their places, over the rows of the turn before (every
+    // column of a row is stored over it): only room never used before is made.
     ahead_.ids.reserve(ids.size());
-    ahead_.rows.reserve(ids.size());
-    tZorPointTbl row{};
-    Points().ReadTogether(ids, &row, [&] {
-        ahead_.ids.push_back(row.PointID);
-        ahead_.rows.push_back(row);
-        return true;
-    });
+    if (ahead_.rows.size() < ids.size()) ahead_.rows.resize(ids.size());
+    ahead_.rows.resize(Points().ReadTogetherInto(ids, ahead_.rows.data(), ahead_.ids));
     // Each turn's rows come in the order of their ids; turns of ids given out of order are put in
     // order, an id read twice kept once.
     if (!std::is_sorted(ahead_.ids.begin(), ahead_.ids.end())) {

@@ -166,6 +166,7 @@ private:
         mutable size_t hint = 0;   // the place find found last
         static constexpr size_t npos = static_cast<size_t>(-1);
         bool empty() const { return count == 0; }
+        // No row any more; the rows' room stays for the next read (ReadPointsAhead sizes it).
         void clear();
         // No row is to be given any more; the rows stay where they are.
         void drop();
