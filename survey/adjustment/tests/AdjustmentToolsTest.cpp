@@ -701,8 +701,8 @@ TEST_F(AdjustmentToolsTest, AProjectStoringASouthWestGridAndHeightsInFeetMovesIn
     // (stored negated), heights in US survey feet, latitudes and longitudes in degrees. 300
     // points, more than a turn of points read together and several statements of new rows: the
     // run moves each by 10 m east and 4 m south as the plain grid has it, stores the point and its
-    // new coordinate row in the zone's axes with their heights in feet, and Undo and Redo give
-    // back every row as it was stored.
+    // new coordinate row in the zone's axes with their heights in feet; Undo gives back every row
+    // as it was stored, Redo the moved rows.
     tDBSettings* db = tDBSettings::Instance();
     struct Restore {
         tDBSettings* db;
