@@ -1967,8 +1967,7 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
     if (!d || d->FieldCount() == 0) return nullptr;
     Statements& s = *statements_;
     // Every field is set below (or no image is made): the defaults are not written first.
-    auto packet = std::make_unique<tSurveyPacket>();
-    packet->SetDefinitionUnset(d);
+    std::unique_ptr<tSurveyPacket> packet(tSurveyPacket::NewUnset(d));
     if (!s.imageKnown || s.imageDefinition != d) {
         s.imageKnown = true;
         s.imageDefinition = d;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -131,6 +132,60 @@ void tSurveyPacket::SetDefinitionUnset(const tSurveyPacketDefn* definition)
     definition_ = definition;
     size_ = static_cast<std::int32_t>(definition->RecordSize());
     AllocateRecord(false);
+}
+
+namespace {
+
+// The packets of fixed-size fields given back on this thread, each without its definition (the
+// definition may go before the thread ends), its record and its marks' room kept.
+struct tRecycledPackets {
+    static constexpr std::size_t kMost = 512;
+    std::vector<tSurveyPacket*> kept;
+    ~tRecycledPackets()
+    {
+        for (tSurveyPacket* p : kept) delete p;
+    }
+};
+
+tRecycledPackets& RecycledPackets()
+{
+    thread_local tRecycledPackets packets;
+    return packets;
+}
+
+}  // namespace
+
+void tSurveyPacket::Recycle(tSurveyPacket* packet)
+{
+    if (!packet) return;
+    tRecycledPackets& packets = RecycledPackets();
+    if (!packet->record_ || !packet->definition_ || packet->definition_->HasObjects() ||
+        packets.kept.size() >= tRecycledPackets::kMost) {
+        delete packet;
+        return;
+    }
+    packet->definition_ = nullptr;
+    packet->tags_ = nullptr;
+    packet->nulls_.clear();
+    packets.kept.push_back(packet);
+}
+
+tSurveyPacket* tSurveyPacket::NewUnset(const tSurveyPacketDefn* definition)
+{
+    tRecycledPackets& packets = RecycledPackets();
+    const auto size = static_cast<std::int32_t>(definition->RecordSize());
+    if (!definition->HasObjects() && size > 0 && !packets.kept.empty() && packets.kept.back()->size_ == size) {
+        tSurveyPacket* packet = packets.kept.back();
+        packets.kept.pop_back();
+        // As the record's calloc leaves it: every field, tag and byte between them zero.
+        std::memset(packet->record_, 0, static_cast<size_t>(size));
+        packet->definition_ = definition;
+        packet->tags_ = definition->HasTags() ? packet->record_ + size - definition->FieldCount() : nullptr;
+        return packet;
+    }
+    auto packet = std::make_unique<tSurveyPacket>();
+    packet->SetDefinitionUnset(definition);
+    return packet.release();
 }
 
 void tSurveyPacket::AllocateRecord(bool defaults)
