@@ -188,6 +188,11 @@ tSurveyPacket* tSurveyPacket::NewUnset(const tSurveyPacketDefn* definition)
     return packet.release();
 }
 
+void tSurveyPacket::TagEveryField(int value)
+{
+    if (tags_) std::memset(tags_, static_cast<unsigned char>(value), static_cast<size_t>(FieldCount()));
+}
+
 void tSurveyPacket::AllocateRecord(bool defaults)
 {
     record_ = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(size_ > 0 ? size_ : 1), 1));

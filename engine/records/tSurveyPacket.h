@@ -113,6 +113,8 @@ public:
     // A new packet as SetDefinitionUnset leaves one (every byte of its record zero, no marks),
     // in the room of a packet given back where one of the same size is kept.
     static tSurveyPacket* NewUnset(const tSurveyPacketDefn* definition);
+    // Sets every field's tag to the value (nothing where the definition keeps no tags).
+    void TagEveryField(int value);
 };
 
 // Writes the default value of every field of a packet, by its survey field type.
