@@ -909,8 +909,9 @@ void AccessBindColumns(ado::Statement& st, const tRowLayout& layout, size_t firs
         AccessBindCell(st, static_cast<int>(i - first), layout.columns[i], row);
 }
 
-// Whether the column holds the same value in both rows (a text up to its end or 255 bytes).
-bool AccessSameCell(const tRowColumn& c, const unsigned char* a, const unsigned char* b)
+// Whether the column holds the same value in both rows (a text up to its end or 255 bytes). Put
+// in place where it is called: it runs for every column of every row written.
+[[gnu::always_inline]] inline bool AccessSameCell(const tRowColumn& c, const unsigned char* a, const unsigned char* b)
 {
     a += c.offset;
     b += c.offset;

@@ -531,13 +531,20 @@ unsigned char* PacketPutMarks(unsigned char* at, const std::vector<std::uint8_t>
     if (marked == 0 && empty == 0) return at;
     std::memcpy(at, kPacketNullMark, sizeof kPacketNullMark);
     at = PacketPutLong(at + sizeof kPacketNullMark, marked);
-    for (size_t i = 0; i < nulls.size(); ++i)
-        if (nulls[i] == 1) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+    // Each list ends at its last mark.
+    for (size_t i = 0, left = marked; left > 0; ++i)
+        if (nulls[i] == 1) {
+            at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+            --left;
+        }
     if (empty == 0) return at;
     std::memcpy(at, kPacketEmptyTextMark, sizeof kPacketEmptyTextMark);
     at = PacketPutLong(at + sizeof kPacketEmptyTextMark, empty);
-    for (size_t i = 0; i < nulls.size(); ++i)
-        if (nulls[i] == 2) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+    for (size_t i = 0, left = empty; left > 0; ++i)
+        if (nulls[i] == 2) {
+            at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+            --left;
+        }
     return at;
 }
 
