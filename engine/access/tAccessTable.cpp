@@ -779,6 +779,8 @@ struct tAccessTable::Statements {
     };
     std::vector<ImageRun> imageRuns;
     std::vector<int> imageOthers;
+    // ReadTogetherInto's ids of its turn and of the rows it read, their room kept.
+    std::vector<long> intoTurn, intoRead;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -1238,14 +1240,13 @@ void tAccessTable::ForEachRow(void* row, const std::function<bool()>& visit)
     VisitRows(*statements_->all, row, visit);
 }
 
-void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const std::function<bool()>& visit)
+void tAccessTable::StartReadTogether(std::size_t count)
 {
-    if (!Bind()) return;
     Statements& s = *statements_;
     s.togetherNulls.clear();
     s.togetherNullMarks.clear();
-    if (ids.empty()) return;
-    s.togetherNulls.reserve(ids.size());
+    if (count == 0) return;
+    s.togetherNulls.reserve(count);
     if (!s.together) {
         std::string markers;
         for (size_t i = 0; i < kReadTogether; ++i) markers += i ? ", ?" : "?";
@@ -1258,10 +1259,56 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                                                                                        AccessTableName(type_) + "] WHERE [" +
                                                                                        names_[0] + "] BETWEEN ? AND ? ORDER BY [" +
                                                                                        names_[0] + "]");
+}
+
+void tAccessTable::ReadTurn(const std::vector<long>& ids, size_t first, size_t last, std::vector<long>& turn,
+                            unsigned char* rows, std::vector<long>& read)
+{
+    Statements& s = *statements_;
+    const size_t n = layout_->columns.size(), size = layout_->size;
+    turn.assign(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.begin() + static_cast<std::ptrdiff_t>(last));
+    std::sort(turn.begin(), turn.end());
+    turn.erase(std::unique(turn.begin(), turn.end()), turn.end());
+    // Ids close together (a selection in the table's order) are read as the range they span,
+    // the rows between them passed over; others by the list of ids, whose markers past the
+    // last id repeat it.
+    const bool range = turn.back() - turn.front() < 2 * static_cast<long>(turn.size());
+    ado::Statement& st = range ? *s.togetherRange : *s.together;
+    if (range) {
+        st.BindInt(0, turn.front());
+        st.BindInt(1, turn.back());
+    } else {
+        for (size_t i = 0; i < kReadTogether; ++i) st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
+    }
+    read.clear();
+    while (st.Step()) {
+        const long id = static_cast<long>(st.ColumnInt(0));
+        // Each row of the turn's distinct ids once (its key is the table's): the room holds them.
+        if ((range && !std::binary_search(turn.begin(), turn.end(), id)) || read.size() >= turn.size()) continue;
+        // The stored nulls as the columns hold them, also of a row read again through a
+        // record set.
+        const size_t marks = s.togetherNullMarks.size();
+        s.togetherNullMarks.resize(marks + n);
+        if (!StoreRow(st, rows + read.size() * size, s.togetherNullMarks.data() + marks)) {
+            s.togetherNullMarks.resize(marks);
+            continue;
+        }
+        s.togetherNulls.add(id, marks);
+        read.push_back(id);
+    }
+    st.Reset();
+}
+
+void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const std::function<bool()>& visit)
+{
+    if (!Bind()) return;
+    Statements& s = *statements_;
+    StartReadTogether(ids.size());
+    if (ids.empty()) return;
     std::vector<long> turn;
     // The rows of a turn, their room kept from turn to turn and from call to call (a visitor that
     // reads together again reads into room of its own).
-    const size_t n = layout_->columns.size(), size = layout_->size;
+    const size_t size = layout_->size;
     struct Room {
         std::vector<unsigned char>& kept;
         std::vector<unsigned char> rows;
@@ -1276,39 +1323,8 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
         // Each turn's rows are read before the first is visited, so that a visitor may write.
         const size_t last = std::min(ids.size(), first + kReadTogether);
-        turn.assign(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.begin() + static_cast<std::ptrdiff_t>(last));
-        std::sort(turn.begin(), turn.end());
-        turn.erase(std::unique(turn.begin(), turn.end()), turn.end());
-        // Ids close together (a selection in the table's order) are read as the range they span,
-        // the rows between them passed over; others by the list of ids, whose markers past the
-        // last id repeat it.
-        const bool range = turn.back() - turn.front() < 2 * static_cast<long>(turn.size());
-        ado::Statement& st = range ? *s.togetherRange : *s.together;
-        if (range) {
-            st.BindInt(0, turn.front());
-            st.BindInt(1, turn.back());
-        } else {
-            for (size_t i = 0; i < kReadTogether; ++i)
-                st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
-        }
-        read.clear();
-        if (rows.size() < turn.size() * size) rows.resize(turn.size() * size);
-        while (st.Step()) {
-            const long id = static_cast<long>(st.ColumnInt(0));
-            if (range && !std::binary_search(turn.begin(), turn.end(), id)) continue;
-            if (read.size() * size >= rows.size()) rows.resize(rows.size() + size);
-            // The stored nulls as the columns hold them, also of a row read again through a
-            // record set.
-            const size_t marks = s.togetherNullMarks.size();
-            s.togetherNullMarks.resize(marks + n);
-            if (!StoreRow(st, rows.data() + read.size() * size, s.togetherNullMarks.data() + marks)) {
-                s.togetherNullMarks.resize(marks);
-                continue;
-            }
-            s.togetherNulls.add(id, marks);
-            read.push_back(id);
-        }
-        st.Reset();
+        if (rows.size() < (last - first) * size) rows.resize((last - first) * size);
+        ReadTurn(ids, first, last, turn, rows.data(), read);
         unsigned char* to = static_cast<unsigned char*>(row);
         for (size_t k = 0; k < read.size(); ++k) {
             const unsigned char* from = rows.data() + k * size;
@@ -1317,6 +1333,20 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
             if (!visit()) return;
         }
     }
+}
+
+size_t tAccessTable::ReadTogetherInto(const std::vector<long>& ids, void* rows)
+{
+    if (!Bind()) return 0;
+    StartReadTogether(ids.size());
+    if (ids.empty() || ids.size() > kReadTogether) return 0;
+    std::vector<long>& turn = statements_->intoTurn;
+    std::vector<long>& read = statements_->intoRead;
+    unsigned char* to = static_cast<unsigned char*>(rows);
+    ReadTurn(ids, 0, ids.size(), turn, to, read);
+    const size_t size = layout_->size;
+    for (size_t k = 0; k < read.size(); ++k) ToSI(to + k * size);
+    return read.size();
 }
 
 std::vector<long> tAccessTable::IDs()

@@ -198,6 +198,23 @@ private:
     static std::weak_ptr<HeldRows>& OpenHeldRows();
     bool suppressEvents_ = false;
     unsigned long ownWrites_ = 0;
+
+    // ReadTogether's statements made and what it keeps of the rows read before forgotten, for
+    // the count of ids asked for.
+    void StartReadTogether(std::size_t count);
+    // One turn of ReadTogether: the rows of ids[first, last) (at most kReadTogether of them), in
+    // id order, each id once, stored one after another at `rows` (room for last - first rows) as
+    // StoreRow stores them, their stored nulls kept; their ids into `read`, the turn's sorted ids
+    // into `turn`.
+    void ReadTurn(const std::vector<long>& ids, size_t first, size_t last, std::vector<long>& turn, unsigned char* rows,
+                  std::vector<long>& read);
+
+public:
+    // As ReadTogether for one turn of at most kReadTogether ids, the rows stored one after another
+    // at `rows` (room for as many row structures of the table's as there are ids), in id order and
+    // SI units, instead of being copied into one row for a visitor: answers how many were read (0
+    // for more ids than a turn). Only the rows' columns are written in their structures.
+    size_t ReadTogetherInto(const std::vector<long>& ids, void* rows);
 };
 
 // A database value put into a packet field by the field's storage (null: the null real, 0, empty).
