@@ -141,9 +141,15 @@ namespace {
 struct tRecycledPackets {
     static constexpr std::size_t kMost = 512;
     std::vector<tSurveyPacket*> kept;
+    // False once the thread's packets are gone: a packet given back later (a record freed as the
+    // program ends) is deleted, and none is taken.
+    bool open = true;
     ~tRecycledPackets()
     {
-        for (tSurveyPacket* p : kept) delete p;
+        open = false;
+        std::vector<tSurveyPacket*> packets;
+        packets.swap(kept);
+        for (tSurveyPacket* p : packets) delete p;
     }
 };
 
@@ -159,7 +165,7 @@ void tSurveyPacket::Recycle(tSurveyPacket* packet)
 {
     if (!packet) return;
     tRecycledPackets& packets = RecycledPackets();
-    if (!packet->record_ || !packet->definition_ || packet->definition_->HasObjects() ||
+    if (!packets.open || !packet->record_ || !packet->definition_ || packet->definition_->HasObjects() ||
         packets.kept.size() >= tRecycledPackets::kMost) {
         delete packet;
         return;
@@ -174,7 +180,8 @@ tSurveyPacket* tSurveyPacket::NewUnset(const tSurveyPacketDefn* definition)
 {
     tRecycledPackets& packets = RecycledPackets();
     const auto size = static_cast<std::int32_t>(definition->RecordSize());
-    if (!definition->HasObjects() && size > 0 && !packets.kept.empty() && packets.kept.back()->size_ == size) {
+    if (packets.open && !definition->HasObjects() && size > 0 && !packets.kept.empty() &&
+        packets.kept.back()->size_ == size) {
         tSurveyPacket* packet = packets.kept.back();
         packets.kept.pop_back();
         // As the record's calloc leaves it: every field, tag and byte between them zero.
