@@ -38,7 +38,9 @@ bool WriteSelectedPoints(const tString* code, const long* style, const long* lay
     tAccessTable points(ttPoint);
     const int codeColumn = points.ColumnIndex("FeatureCode"), styleColumn = points.ColumnIndex("PointStyleID"),
               layerColumn = points.ColumnIndex("LayerID");
-    if (codeColumn < 0 || styleColumn < 0 || layerColumn < 0) return false;
+    const tRowLayout* layout = RowLayoutOf(ttPoint);
+    if (codeColumn < 0 || styleColumn < 0 || layerColumn < 0 || !layout || layout->size != sizeof(tZorPointTbl))
+        return false;
     std::vector<long> ids;
     if (const tSelectionSet* selection = bulk_edit::Selection())
         for (std::uint32_t i = 0; i < selection->Count(); ++i)
@@ -63,28 +65,23 @@ bool WriteSelectedPoints(const tString* code, const long* style, const long* lay
         writtenMarks[at] = true;
         return true;
     };
-    // The rows of a turn as read and as written, their room kept from turn to turn: a point's row
-    // is large, and the written rows are pointed at until the turn's write.
-    std::vector<tZorPointTbl> read, changed;
+    // The rows of a turn as read (read into their places) and as written, their room kept from
+    // turn to turn: a point's row is large, and the rows are pointed at until the turn's write.
+    std::vector<tZorPointTbl> read(tAccessTable::kReadTogether), changed;
     std::vector<std::pair<long, std::size_t>> readAt;
-    read.reserve(tAccessTable::kReadTogether);
     changed.reserve(tAccessTable::kReadTogether);
     readAt.reserve(tAccessTable::kReadTogether);
     std::vector<std::pair<const void*, const void*>> rows;
-    std::vector<long> turn;
+    std::vector<long> turn, readIds;
     for (size_t first = 0; first < ids.size(); first += tAccessTable::kReadTogether) {
         turn.assign(ids.begin() + static_cast<std::ptrdiff_t>(first),
                     ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), first + tAccessTable::kReadTogether)));
-        read.clear();
         readAt.clear();
         changed.clear();
         rows.clear();
-        tZorPointTbl row{};
-        points.ReadTogether(turn, &row, [&] {
-            readAt.emplace_back(row.PointID, read.size());
-            read.push_back(row);
-            return true;
-        });
+        readIds.clear();
+        const size_t got = points.ReadTogetherInto(turn, read.data(), readIds);
+        for (size_t k = 0; k < got; ++k) readAt.emplace_back(read[k].PointID, k);
         // The rows come in the order of their ids; should they not, they are put in it. A row read
         // twice is found by its last read.
         std::stable_sort(readAt.begin(), readAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -768,6 +768,18 @@ struct tAccessTable::Statements {
     // a row structure its columns take (AccessColumnSpans).
     std::vector<unsigned char> turnRows, readRow;
     std::vector<std::pair<unsigned, unsigned>> spans;
+    // UpdateTogether's changed columns of a run, by index, their room kept.
+    std::vector<size_t> givenColumns;
+    // The image's numbers as runs of bytes that lie one after another both in the row and in the
+    // packet's record (each run one copy), and the other fields (flags and texts), in field order
+    // (learned with imageFields).
+    struct ImageRun {
+        unsigned row = 0;
+        std::ptrdiff_t record = 0;
+        std::size_t bytes = 0;
+    };
+    std::vector<ImageRun> imageRuns;
+    std::vector<int> imageOthers;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -898,8 +910,9 @@ void AccessBindColumns(ado::Statement& st, const tRowLayout& layout, size_t firs
         AccessBindCell(st, static_cast<int>(i - first), layout.columns[i], row);
 }
 
-// Whether the column holds the same value in both rows (a text up to its end or 255 bytes).
-bool AccessSameCell(const tRowColumn& c, const unsigned char* a, const unsigned char* b)
+// Whether the column holds the same value in both rows (a text up to its end or 255 bytes). Put
+// in place where it is called: it runs for every column of every row written.
+[[gnu::always_inline]] inline bool AccessSameCell(const tRowColumn& c, const unsigned char* a, const unsigned char* b)
 {
     a += c.offset;
     b += c.offset;
@@ -1724,6 +1737,7 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
     // A run of rows that change the same columns, each id once.
     std::vector<size_t> run;
     std::string runColumns;
+    long runHigh = 0;
     const auto write = [&] {
         if (run.empty()) return;
         const size_t count = run.size();
@@ -1734,11 +1748,16 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
         // of them. Otherwise each row's values come from a list of values.
         bool same = true;
         const unsigned char* firstRow = static_cast<const unsigned char*>(rows[run[0]].second);
+        std::vector<size_t>& given = statements_->givenColumns;
+        given.clear();
+        for (size_t i = 1; i < n; ++i)
+            if (runColumns[i] == '1') given.push_back(i);
         for (size_t k = 1; k < count && same; ++k)
-            for (size_t i = 1; i < n && same; ++i)
-                if (runColumns[i] == '1' &&
-                    !AccessSameCell(layout_->columns[i], static_cast<const unsigned char*>(rows[run[k]].second), firstRow))
+            for (size_t i : given)
+                if (!AccessSameCell(layout_->columns[i], static_cast<const unsigned char*>(rows[run[k]].second), firstRow)) {
                     same = false;
+                    break;
+                }
         long low = 0, high = 0;
         if (same) {
             low = high = idOf(rows[run[0]].second);
@@ -1841,10 +1860,16 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
             UpdateFrom(stored, row);
             continue;
         }
+        // A row past the run's highest id (rows in id order) is not in the run already.
         bool again = false;
-        for (size_t k : run) again = again || idOf(rows[k].second) == id;
+        if (!run.empty() && id <= runHigh)
+            for (size_t k : run) again = again || idOf(rows[k].second) == id;
         if (!run.empty() && (columns != runColumns || run.size() == kWriteTogether || again)) write();
-        if (run.empty()) runColumns = columns;
+        if (run.empty()) {
+            runColumns = columns;
+            runHigh = id;
+        }
+        runHigh = std::max(runHigh, id);
         run.push_back(r);
     }
     write();
@@ -2010,8 +2035,7 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
     if (!d || d->FieldCount() == 0) return nullptr;
     Statements& s = *statements_;
     // Every field is set below (or no image is made): the defaults are not written first.
-    auto packet = std::make_unique<tSurveyPacket>();
-    packet->SetDefinitionUnset(d);
+    std::unique_ptr<tSurveyPacket> packet(tSurveyPacket::NewUnset(d));
     if (!s.imageKnown || s.imageDefinition != d) {
         s.imageKnown = true;
         s.imageDefinition = d;
@@ -2055,6 +2079,29 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
             field.fixedText = packet->FieldType(f) == tPacketBase::ftFixedText;
             s.imageFields.push_back(field);
         }
+        s.imageRuns.clear();
+        s.imageOthers.clear();
+        for (int f = 0; f < d->FieldCount(); ++f) {
+            const Statements::ImageField& field = s.imageFields[static_cast<size_t>(f)];
+            // A number's bytes as the switch below put them: 4, 2 or 8 of them.
+            const std::size_t bytes = field.kind == tRowColumnKind::Long     ? 4
+                                      : field.kind == tRowColumnKind::Short  ? 2
+                                      : field.kind == tRowColumnKind::Double ? 8
+                                                                             : 0;
+            if (bytes == 0) {
+                s.imageOthers.push_back(f);
+                continue;
+            }
+            if (!s.imageRuns.empty()) {
+                Statements::ImageRun& last = s.imageRuns.back();
+                if (last.row + last.bytes == field.row &&
+                    last.record + static_cast<std::ptrdiff_t>(last.bytes) == field.record) {
+                    last.bytes += bytes;
+                    continue;
+                }
+            }
+            s.imageRuns.push_back({field.row, field.record, bytes});
+        }
     }
     if (s.imageColumns.size() != static_cast<size_t>(d->FieldCount()) || s.imageFields.size() != s.imageColumns.size())
         return nullptr;
@@ -2063,15 +2110,17 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
     // its tag set), without the call's look-up of the conversion; the fields' places in the
     // record are the definition's, the same for every packet of it.
     unsigned char* const record = packet->FieldAddress(0);
-    for (int f = 0; f < d->FieldCount(); ++f) {
+    // The fields of the numbers' kinds are ftLong, ftShort and ftDouble (checked above); reals are
+    // SI in the row as in the packet.
+    for (const Statements::ImageRun& run : s.imageRuns) std::memcpy(record + run.record, base + run.row, run.bytes);
+    for (const int f : s.imageOthers) {
         const Statements::ImageField& field = s.imageFields[static_cast<size_t>(f)];
         const unsigned char* p = base + field.row;
         unsigned char* to = record + field.record;
         switch (field.kind) {
-        // The fields of these kinds are ftLong, ftShort and ftDouble (checked above).
-        case tRowColumnKind::Long: std::memcpy(to, p, 4); break;
-        case tRowColumnKind::Short: std::memcpy(to, p, 2); break;
-        case tRowColumnKind::Double: std::memcpy(to, p, 8); break;   // reals are SI in the row as in the packet
+        case tRowColumnKind::Long:
+        case tRowColumnKind::Short:
+        case tRowColumnKind::Double: break;   // copied in their runs
         case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); continue;
         case tRowColumnKind::Text: {
             // A row holds at most 255 bytes of a text: one that long may have been cut.
@@ -2091,8 +2140,9 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
             break;
         }
         }
-        packet->FieldTag(f, 1);
     }
+    // Every field set, as SetField tags it.
+    packet->TagEveryField(1);
     return packet.release();
 }
 

@@ -299,11 +299,12 @@ void tTableQuery::OnCRUDEvent(void* self, tCRUDEvent* event)
     case eAfterAppend: {
         // The cached record sets read a row's current values whenever they move onto it, so an
         // edit needs nothing here; a new row is not among the rows they opened with.
-        auto type = static_cast<std::int32_t>(event->Handle().TableType());
+        const tTableType table = event->Handle().TableType();
+        auto type = static_cast<std::int32_t>(table);
         if (event->Kind() == eAfterAppend &&
             std::find(tq->appendedTypes_.begin(), tq->appendedTypes_.end(), type) == tq->appendedTypes_.end())
             tq->appendedTypes_.push_back(type);
-        if (event->Handle().TableType() != ttPoint) break;
+        if (table != ttPoint) break;
         if (tq->autoPointName_.IsEmpty()) break;
         const auto* row = static_cast<const tZorPointTbl*>(event->Row());
         if (!row) break;

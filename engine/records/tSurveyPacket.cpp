@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -131,6 +132,72 @@ void tSurveyPacket::SetDefinitionUnset(const tSurveyPacketDefn* definition)
     definition_ = definition;
     size_ = static_cast<std::int32_t>(definition->RecordSize());
     AllocateRecord(false);
+}
+
+namespace {
+
+// The packets of fixed-size fields given back on this thread, each without its definition (the
+// definition may go before the thread ends), its record and its marks' room kept.
+struct tRecycledPackets {
+    static constexpr std::size_t kMost = 512;
+    std::vector<tSurveyPacket*> kept;
+    // False once the thread's packets are gone: a packet given back later (a record freed as the
+    // program ends) is deleted, and none is taken.
+    bool open = true;
+    ~tRecycledPackets()
+    {
+        open = false;
+        std::vector<tSurveyPacket*> packets;
+        packets.swap(kept);
+        for (tSurveyPacket* p : packets) delete p;
+    }
+};
+
+tRecycledPackets& RecycledPackets()
+{
+    thread_local tRecycledPackets packets;
+    return packets;
+}
+
+}  // namespace
+
+void tSurveyPacket::Recycle(tSurveyPacket* packet)
+{
+    if (!packet) return;
+    tRecycledPackets& packets = RecycledPackets();
+    if (!packets.open || !packet->record_ || !packet->definition_ || packet->definition_->HasObjects() ||
+        packets.kept.size() >= tRecycledPackets::kMost) {
+        delete packet;
+        return;
+    }
+    packet->definition_ = nullptr;
+    packet->tags_ = nullptr;
+    packet->nulls_.clear();
+    packets.kept.push_back(packet);
+}
+
+tSurveyPacket* tSurveyPacket::NewUnset(const tSurveyPacketDefn* definition)
+{
+    tRecycledPackets& packets = RecycledPackets();
+    const auto size = static_cast<std::int32_t>(definition->RecordSize());
+    if (packets.open && !definition->HasObjects() && size > 0 && !packets.kept.empty() &&
+        packets.kept.back()->size_ == size) {
+        tSurveyPacket* packet = packets.kept.back();
+        packets.kept.pop_back();
+        // As the record's calloc leaves it: every field, tag and byte between them zero.
+        std::memset(packet->record_, 0, static_cast<size_t>(size));
+        packet->definition_ = definition;
+        packet->tags_ = definition->HasTags() ? packet->record_ + size - definition->FieldCount() : nullptr;
+        return packet;
+    }
+    auto packet = std::make_unique<tSurveyPacket>();
+    packet->SetDefinitionUnset(definition);
+    return packet.release();
+}
+
+void tSurveyPacket::TagEveryField(int value)
+{
+    if (tags_) std::memset(tags_, static_cast<unsigned char>(value), static_cast<size_t>(FieldCount()));
 }
 
 void tSurveyPacket::AllocateRecord(bool defaults)
@@ -471,13 +538,20 @@ unsigned char* PacketPutMarks(unsigned char* at, const std::vector<std::uint8_t>
     if (marked == 0 && empty == 0) return at;
     std::memcpy(at, kPacketNullMark, sizeof kPacketNullMark);
     at = PacketPutLong(at + sizeof kPacketNullMark, marked);
-    for (size_t i = 0; i < nulls.size(); ++i)
-        if (nulls[i] == 1) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+    // Each list ends at its last mark.
+    for (size_t i = 0, left = marked; left > 0; ++i)
+        if (nulls[i] == 1) {
+            at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+            --left;
+        }
     if (empty == 0) return at;
     std::memcpy(at, kPacketEmptyTextMark, sizeof kPacketEmptyTextMark);
     at = PacketPutLong(at + sizeof kPacketEmptyTextMark, empty);
-    for (size_t i = 0; i < nulls.size(); ++i)
-        if (nulls[i] == 2) at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+    for (size_t i = 0, left = empty; left > 0; ++i)
+        if (nulls[i] == 2) {
+            at = PacketPutLong(at, static_cast<std::uint32_t>(i));
+            --left;
+        }
     return at;
 }
 

@@ -104,6 +104,17 @@ private:
     // By field: 1 where the whole-number field stands for a null, 2 where the text field stood for
     // a stored empty text (empty while none does).
     std::vector<std::uint8_t> nulls_;
+
+public:
+    // A packet no longer needed, given back for its room: one of fixed-size fields is kept by the
+    // thread (a few hundred at most) for the next NewUnset of a definition of its record's size;
+    // any other is deleted. Null is ignored.
+    static void Recycle(tSurveyPacket* packet);
+    // A new packet as SetDefinitionUnset leaves one (every byte of its record zero, no marks),
+    // in the room of a packet given back where one of the same size is kept.
+    static tSurveyPacket* NewUnset(const tSurveyPacketDefn* definition);
+    // Sets every field's tag to the value (nothing where the definition keeps no tags).
+    void TagEveryField(int value);
 };
 
 // Writes the default value of every field of a packet, by its survey field type.

@@ -59,7 +59,8 @@ tUndoRecord& tUndoRecord::operator=(tUndoRecord&& o) noexcept
 
 void tUndoRecord::Release()
 {
-    delete image;
+    // The image's room serves the next image made (a spill frees hundreds at a time).
+    tSurveyPacket::Recycle(image);
     image = nullptr;
     delete command;
     command = nullptr;

@@ -512,6 +512,12 @@ int tQuastelManager::ProcessTodoCache(bool redraw)
     dependants.erase(std::unique(dependants.begin(), dependants.end()), dependants.end());
     for (const auto& [table, record] : dependants) changed += Remake(table, record, false) ? 1 : 0;
     model_->UnlockForDrawing();
+    // The queue's room serves the next edit's records (up to 4 MB of it): a large edit's queue,
+    // freed and grown again, touched fresh pages at every doubling.
+    if (todo_.empty() && work.capacity() * sizeof(Todo) <= (4u << 20)) {
+        work.clear();
+        todo_.swap(work);
+    }
     if (redraw && changed > 0 && redraw_) redraw_();
     return changed;
 }

@@ -12,7 +12,9 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/db/TolvarADO.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/units/UnitTypes.h"
 #include "engine/points/tRecompute.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tUndoManager.h"
@@ -290,6 +292,65 @@ TEST(BulkEdit, ASelectionOutOfIdOrderKeepsEveryStoredNullThroughUndoAndRedo)
         << "points not selected are not written";
     undo.Undo();
     EXPECT_EQ(rows(), before) << "every null, empty text and value as stored";
+    ASSERT_TRUE(undo.CanRedo());
+    undo.Redo();
+    EXPECT_EQ(rows(), edited);
+    undo.Undo();
+    EXPECT_EQ(rows(), before);
+}
+
+// A project keeping its coordinates and heights in US survey feet: the rows read for the edit
+// are taken into metres for their undo images, so that Undo, Redo and Undo give back every stored
+// coordinate to the bit (an image left in feet would be converted again on its way back). 700
+// points, past the undo records kept in memory.
+TEST(BulkEdit, PointsStoredInFeetComeBackToTheBitThroughUndoAndRedo)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell, "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 703) "
+                    "INSERT INTO Point (PointID, Name, Northing, Easting, Elevation, LayerID, PointStyleID) "
+                    "SELECT i, 'F' || i, 16404.2 + i * 0.3048006, 32808.4 - i / 3.0, 328.1 + i * 0.01, 1, 1 FROM n;");
+    ASSERT_TRUE(p.opened);
+    tDBSettings* settings = tDBSettings::Instance();
+    struct Units {
+        tDBSettings* s;
+        int coordinates, heights;
+        ~Units()
+        {
+            s->coordinateUnits = coordinates;
+            s->heightUnits = heights;
+        }
+    } kept{settings, settings->coordinateUnits, settings->heightUnits};
+    settings->coordinateUnits = luUSSurveyFeet;
+    settings->heightUnits = luUSSurveyFeet;
+    std::vector<long> all;
+    for (long id = 1; id <= 703; ++id)
+        all.push_back(id);
+    p.Select(ttPoint, all);
+    tUndoManager& undo = *p.client->TheUndoManager();
+    undo.Clear();
+    const auto rows = [&] {
+        return sql(p.db, "SELECT PointID, quote(Northing), quote(Easting), quote(Elevation), LayerID, PointStyleID "
+                         "FROM Point ORDER BY 1");
+    };
+    const std::string before = rows();
+    {
+        tBulkEdit_PropertySheet sheet;
+        tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+        cad.PointCount = 703;
+        cad.ChangePointLayer = cad.ChangePointStyle = 1;
+        cad.PointLayer = 2;
+        cad.PointStyle = 2;
+        tUndoAction action(undo, tString("Bulk Edit"));
+        cad.Apply();
+    }
+    EXPECT_EQ(sql(p.db, "SELECT count(*) FROM Point WHERE LayerID = 2 AND PointStyleID = 2"), "703");
+    const std::string edited = rows();
+    EXPECT_EQ(sql(p.db, "SELECT quote(Northing), quote(Easting), quote(Elevation) FROM Point WHERE PointID = 500"),
+              sql(p.db, "SELECT quote(16404.2 + 500 * 0.3048006), quote(32808.4 - 500 / 3.0), quote(328.1 + 500 * 0.01)"))
+        << "the edit writes no coordinate";
+    undo.Undo();
+    EXPECT_EQ(rows(), before);
     ASSERT_TRUE(undo.CanRedo());
     undo.Redo();
     EXPECT_EQ(rows(), edited);

@@ -362,6 +362,85 @@ TEST(SurveyPacket, DefinitionsCopiedAssignedOrReadBackWriteTheSameStreamForm)
     }
 }
 
+// A packet made in the room of one given back is a new packet: its record every byte zero (the
+// tail of a fixed text after its end included, which the stream form carries), no null or empty
+// text marks, its tags clear, whatever the packet before held; the room outlives the definition
+// of the packet given back, and a definition of another size or with objects gets room of its own.
+TEST(SurveyPacket, APacketInTheRoomOfOneGivenBackIsAsNew)
+{
+    const auto define = [](tSurveyPacketDefn& d, int nameSize) {
+        d.AddField("Id", Col(sftRecordID));
+        d.AddField("Name", Col(sftName, nameSize));
+        d.AddField("Layer", Col(sftLong));
+        d.AddField("Code", Col(sftName, 7));
+        d.AddField("North", Col(sftNorthing));
+        d.AddField("Flag", Col(sftBoolean));
+    };
+    const auto fresh = [](const tSurveyPacketDefn& d) {
+        auto p = std::make_unique<tSurveyPacket>();
+        p->SetDefinitionUnset(&d);
+        return p;
+    };
+    for (const int tags : {1, 0}) {
+        tSurveyPacketDefn d(tags);
+        define(d, 31);
+        const tSurveyPacket* givenBack = nullptr;
+        {
+            // Given back full: texts to their last byte, bytes after a text's end, every mark.
+            auto used = std::make_unique<tSurveyPacketDefn>(tags);
+            define(*used, 31);
+            tSurveyPacket* p = tSurveyPacket::NewUnset(used.get());
+            std::memset(const_cast<unsigned char*>(p->Record()), 0x5A, static_cast<size_t>(p->RecordSize()));
+            for (int f = 0; f < p->FieldCount(); ++f) p->FieldTag(f, 1);
+            p->MarkFieldNull(2);
+            p->MarkFieldNull(5);
+            p->MarkFieldEmptyText(3);
+            givenBack = p;
+            tSurveyPacket::Recycle(p);
+            // The definition goes before its packet's room is used again.
+        }
+        std::unique_ptr<tSurveyPacket> again(tSurveyPacket::NewUnset(&d));
+        EXPECT_EQ(again.get(), givenBack) << "the room given back is used again";
+        const std::unique_ptr<tSurveyPacket> made = fresh(d);
+        ASSERT_EQ(again->Definition(), &d);
+        ASSERT_EQ(again->RecordSize(), made->RecordSize());
+        EXPECT_EQ(std::vector<unsigned char>(again->Record(), again->Record() + again->RecordSize()),
+                  std::vector<unsigned char>(made->Record(), made->Record() + made->RecordSize()))
+            << "tags " << tags;
+        EXPECT_FALSE(again->HasNullFields());
+        for (int f = 0; f < again->FieldCount(); ++f) EXPECT_EQ(again->FieldTag(f), made->FieldTag(f)) << f;
+        // Filled alike, both write the same stream form.
+        for (tSurveyPacket* p : {again.get(), made.get()}) {
+            p->SetField(0, std::int32_t(7));
+            p->SetField(1, tString("P7"));
+            p->SetField(3, tString("K"));
+            p->MarkFieldNull(2);
+        }
+        EXPECT_EQ(StreamFormInMemory(*again), StreamFormInMemory(*made)) << "tags " << tags;
+        EXPECT_EQ(PacketBytes(*again), PacketBytes(*made)) << "tags " << tags;
+
+        // Room of another size is not taken: a definition whose record is larger gets its own.
+        tSurveyPacket::Recycle(again.release());
+        tSurveyPacketDefn larger(tags);
+        define(larger, 200);
+        std::unique_ptr<tSurveyPacket> big(tSurveyPacket::NewUnset(&larger));
+        ASSERT_EQ(big->RecordSize(), fresh(larger)->RecordSize());
+        EXPECT_EQ(StreamFormInMemory(*big), StreamFormInMemory(*fresh(larger)));
+        // A definition with an object field is made as SetDefinitionUnset makes it, and its
+        // packet given back is deleted, its object with it.
+        tSurveyPacketDefn objects(tags);
+        objects.AddField("Id", Col(sftRecordID));
+        objects.AddField("Blob", Col(static_cast<tSurveyFieldTypes>(188)));
+        std::unique_ptr<tSurveyPacket> blob(tSurveyPacket::NewUnset(&objects));
+        tByteBuffer* b = BufferOf({1, 2, 3});
+        blob->SetField(1, tPacketBase::ftByteBuffer, &b);
+        delete b;
+        EXPECT_EQ(StreamFormInMemory(*blob).size(), StreamFormInMemory(*fresh(objects)).size() + 3);
+        tSurveyPacket::Recycle(blob.release());
+        tSurveyPacket::Recycle(nullptr);
+    }
+}
+
 TEST(SurveyPacket, NullWholeNumbersSurviveCopiesAndTheStreamForm)
 {
     // Whole numbers that stand for stored nulls keep their marks through a copy and the stream
