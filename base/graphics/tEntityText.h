@@ -5,6 +5,7 @@
 // one. It reads as a string does (data, c_str, size, find, comparison, printing), is assigned from
 // any string, and turns into a std::string where one is asked for. Its bytes may hold any value, a
 // zero among them; c_str() is always terminated.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -65,6 +66,32 @@ public:
         std::memcpy(room_ + sizeof block, &size, sizeof size);
         room_[kTag] = static_cast<char>(kHeap);
         return *this;
+    }
+
+    // The text of a fixed-size field of a row: its bytes up to the field's first zero, or the
+    // whole field where it has none. A short text is found and copied without a call.
+    tEntityText& AssignField(const char* field, std::size_t fieldSize)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (fieldSize >= sizeof room_ && !Heap()) {
+                std::uint64_t low, high;
+                std::memcpy(&low, field, sizeof low);
+                std::memcpy(&high, field + sizeof low, sizeof high);
+                // The lowest byte marked is the first zero byte (a mark above it may be false).
+                const auto zeros = [](std::uint64_t v) { return (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull; };
+                const std::uint64_t inLow = zeros(low), inHigh = zeros(high);
+                const std::size_t n = inLow ? static_cast<std::size_t>(std::countr_zero(inLow) / 8)
+                                      : inHigh ? 8 + static_cast<std::size_t>(std::countr_zero(inHigh) / 8)
+                                               : sizeof room_;
+                if (n <= kInline) {
+                    std::memcpy(room_, &low, sizeof low);
+                    std::memcpy(room_ + sizeof low, &high, sizeof high);
+                    SetInline(n);
+                    return *this;
+                }
+            }
+        }
+        return assign(field, ::strnlen(field, fieldSize));
     }
 
     std::size_t size() const

@@ -11,6 +11,7 @@
 #include <string>
 #include <map>
 #include <thread>
+#include <vector>
 
 using CoreQuastel::CRefPtr;
 using CoreQuastel::t3DGraphicPort;
@@ -351,6 +352,22 @@ TEST(DrawingModelTest, EntityTextsSurviveCopiesMovesAndAssignmentsAcrossTheirInl
         EXPECT_TRUE(same(self, s.empty() ? s : s.substr(1))) << s.size();
         moved.clear();
         EXPECT_TRUE(same(moved, "")) << s.size();
+    }
+    // A fixed-size field of a row: its bytes up to its first zero, wherever that lies (bytes
+    // after it that a search for the zero could take for more zeros among them), or all of it.
+    for (std::size_t fieldSize : {8u, 16u, 17u, 32u}) {
+        for (std::size_t zeroAt = 0; zeroAt <= fieldSize; ++zeroAt) {
+            std::vector<char> field(fieldSize);
+            for (std::size_t i = 0; i < fieldSize; ++i) field[i] = static_cast<char>(i % 3 == 0 ? 0x01 : i % 3 == 1 ? 0x80 : 'a' + i);
+            if (zeroAt < fieldSize) field[zeroAt] = 0;
+            const std::string want(field.data(), zeroAt);
+            tEntityText t;
+            t = "a text held before";
+            t.AssignField(field.data(), fieldSize);
+            EXPECT_TRUE(same(t, want)) << fieldSize << " " << zeroAt;
+            t.AssignField(field.data(), fieldSize);
+            EXPECT_TRUE(same(t, want)) << fieldSize << " " << zeroAt << " again";
+        }
     }
     const tEntityText name("PT7{x}");
     EXPECT_EQ(name.find('{'), 3u);
