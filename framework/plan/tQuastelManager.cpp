@@ -268,8 +268,10 @@ int tQuastelManager::LoadQuastelModel()
         // As IndexEdge and tQuastelRecordEntities::Line, with the two ends looked up directly.
         const long lineTable = tables_.line;
         const auto line = [&](const tLineTbl& row) {
-            if (row.StartPointID != 0) edgesAt_.Add(row.StartPointID, lineTable, row.LineID);
-            if (row.EndPointID != 0) edgesAt_.Add(row.EndPointID, lineTable, row.LineID);
+            // Each line of the table is read once: only a line from a point back to itself meets
+            // its own entry there.
+            if (row.StartPointID != 0) edgesAt_.AddNew(row.StartPointID, lineTable, row.LineID);
+            if (row.EndPointID != 0 && row.EndPointID != row.StartPointID) edgesAt_.AddNew(row.EndPointID, lineTable, row.LineID);
             CoreQuastel::C2DCoord a, b;
             if (row.StartPointID == 0 || row.EndPointID == 0 || !positions.Find(row.StartPointID, a) ||
                 !positions.Find(row.EndPointID, b))
