@@ -203,7 +203,13 @@ public:
     const tQuastelEntity* FindEntity(std::int32_t id) const;
     tQuastelEntity* FindEntity(std::int32_t id);
     // The entity that draws a record (by its table id and record id); null when none does.
-    const tQuastelEntity* FindEntity(long tableID, long recordID) const;
+    // (Written here: a load looks up the end points of every line by it.)
+    const tQuastelEntity* FindEntity(long tableID, long recordID) const
+    {
+        const std::int32_t* id = records_.find(static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID));
+        const std::uint32_t* place = id ? index_.find(*id) : nullptr;
+        return place ? &entities_[*place] : nullptr;
+    }
     tQuastelEntity* FindEntity(long tableID, long recordID);
     // What an entity's record names: its layer; the line style of line work; the point style of
     // a point, or of line work's first (node 0) or second (node 1) end point when the model draws
