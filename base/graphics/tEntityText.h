@@ -2,14 +2,13 @@
 // tEntityText: the text of a drawing model entity (a point's name, a text's words). Up to 15 bytes
 // are held in the entity itself, a longer text in a block of its own whose address and length take
 // that room: 16 bytes in all, half of a std::string, since every entity of a large model carries
-// one. It reads as a string does (data, c_str, size, find, comparison, printing), is assigned from
+// one. It reads as a string does (data, c_str, size, find, comparison), is assigned from
 // any string, and turns into a std::string where one is asked for. Its bytes may hold any value, a
 // zero among them; c_str() is always terminated.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,7 +18,6 @@ public:
     static constexpr std::size_t npos = std::string::npos;
 
     tEntityText() noexcept { SetInline(0); }
-    explicit tEntityText(std::string_view s) : tEntityText() { assign(s.data(), s.size()); }
     tEntityText(const tEntityText& o) : tEntityText() { assign(o.data(), o.size()); }
     tEntityText(tEntityText&& o) noexcept
     {
@@ -101,7 +99,6 @@ public:
         std::memcpy(&n, room_ + sizeof(char*), sizeof n);
         return n;
     }
-    std::size_t length() const { return size(); }
     bool empty() const { return size() == 0; }
     const char* data() const
     {
@@ -112,11 +109,7 @@ public:
     }
     const char* c_str() const { return data(); }
     std::string_view view() const { return std::string_view(data(), size()); }
-    const char* begin() const { return data(); }
-    const char* end() const { return data() + size(); }
-    char operator[](std::size_t i) const { return data()[i]; }
     std::size_t find(char c, std::size_t from = 0) const { return view().find(c, from); }
-    std::size_t find(std::string_view s, std::size_t from = 0) const { return view().find(s, from); }
     // Empties the text and gives back its block: it is as a new one.
     void clear() { Free(); }
 
@@ -124,9 +117,6 @@ public:
 
     friend bool operator==(const tEntityText& a, const tEntityText& b) { return a.view() == b.view(); }
     friend bool operator==(const tEntityText& a, std::string_view b) { return a.view() == b; }
-    friend bool operator==(const tEntityText& a, const std::string& b) { return a.view() == std::string_view(b); }
-    friend bool operator==(const tEntityText& a, const char* b) { return a.view() == std::string_view(b); }
-    friend std::ostream& operator<<(std::ostream& out, const tEntityText& t) { return out << t.view(); }
 
 private:
     static constexpr std::size_t kInline = 15;

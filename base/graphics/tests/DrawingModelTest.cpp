@@ -369,7 +369,8 @@ TEST(DrawingModelTest, EntityTextsSurviveCopiesMovesAndAssignmentsAcrossTheirInl
             EXPECT_TRUE(same(t, want)) << fieldSize << " " << zeroAt << " again";
         }
     }
-    const tEntityText name("PT7{x}");
+    tEntityText name;
+    name = "PT7{x}";
     EXPECT_EQ(name.find('{'), 3u);
     EXPECT_EQ(name.find('z'), tEntityText::npos);
     const std::string label = true ? name : std::string("other");
