@@ -51,6 +51,9 @@ struct tQuastelEntity {
     enum Flag : std::uint16_t { Live = 1, ClockwiseArc = 2 };
     static constexpr std::uint32_t kByStyle = 0xFFFFFFFFu;
     static constexpr std::int32_t kByLayer = 0;
+    // Each member as given below, and nothing else: an entity made in the model's room is not
+    // cleared as a whole first.
+    tQuastelEntity() noexcept {}
     std::int32_t id = 0;
     Kind kind = Point;
     std::uint16_t flags = 1;

@@ -439,6 +439,53 @@ TEST(DrawingModelTest, MembersOfOneKindShareTheirRoomWithThoseOfAnother)
     EXPECT_EQ(reset.colour, tQuastelEntity::kByStyle);
 }
 
+// An entity made in the model's own room (as a load makes each) starts as a new entity in every
+// member, though the room held other entities before, of every kind, with every member set.
+TEST(DrawingModelTest, AnEntityMadeInTheModelsRoomStartsAsANewOne)
+{
+    tDorxQuastelDrawing model;
+    model.Reserve(8);
+    for (int i = 0; i < 8; ++i) {
+        tQuastelEntity used;
+        used.id = 100 + i;
+        used.kind = i % 2 ? tQuastelEntity::Line : tQuastelEntity::Text;
+        used.flags = 0xFFFF;
+        used.layer = used.style = used.tableID = used.recordID = -7;
+        used.colour = 0x12345678;
+        if (i % 2) {
+            used.nodeTable = -7;
+            used.nodes[0] = used.nodes[1] = -7;
+        } else {
+            used.anchor = -7;
+            used.rotation = -7.5;
+        }
+        used.coords = {{1, 2}, {3, 4}};
+        used.text = "sixteen bytes long, and more";
+        model.AddEntity(std::move(used));
+    }
+    model.Clear();
+    for (int i = 0; i < 8; ++i) {
+        const std::int32_t id = model.AddEntityMade([](tQuastelEntity&) { return true; });
+        const tQuastelEntity* e = model.FindEntity(id);
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(e->kind, tQuastelEntity::Point) << i;
+        EXPECT_EQ(e->flags, tQuastelEntity::Live) << i;
+        EXPECT_EQ(e->layer, 0) << i;
+        EXPECT_EQ(e->colour, tQuastelEntity::kByStyle) << i;
+        EXPECT_EQ(e->style, tQuastelEntity::kByLayer) << i;
+        EXPECT_EQ(e->anchor, 0) << i;
+        EXPECT_EQ(e->nodeTable, 0) << i;
+        EXPECT_EQ(e->rotation, 0.0) << i;
+        EXPECT_EQ(e->nodes[0], 0) << i;
+        EXPECT_EQ(e->nodes[1], 0) << i;
+        EXPECT_TRUE(e->coords.empty()) << i;
+        EXPECT_TRUE(e->text.empty()) << i;
+        EXPECT_STREQ(e->text.c_str(), "") << i;
+        EXPECT_EQ(e->tableID, 0) << i;
+        EXPECT_EQ(e->recordID, 0) << i;
+    }
+}
+
 // The look-up whose run of keys that follow one another lives in an array: entries of the run, of
 // keys before it, of gaps after it and of a key just past its end that the map took first, with
 // removals and entries made again, and a refill from another first key once emptied, each found as
