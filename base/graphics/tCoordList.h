@@ -71,6 +71,23 @@ public:
     const_iterator end() const { return data() + size_; }
 
     void clear() { size_ = 0; }
+    // The list of one coordinate (a point's) or two (a line's), each written where it lies.
+    void Set(const value_type& a)
+    {
+        if (capacity_) return Assign(&a, 1);
+        room_.local[0] = a;
+        size_ = 1;
+    }
+    void Set(const value_type& a, const value_type& b)
+    {
+        if (capacity_) {
+            const value_type both[2] = {a, b};
+            return Assign(both, 2);
+        }
+        room_.local[0] = a;
+        room_.local[1] = b;
+        size_ = 2;
+    }
     // Empties the list and frees its block: it is as a new list (without one made and moved in).
     void Reset() { Free(); }
     void push_back(const value_type& c)

@@ -115,12 +115,6 @@ tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id)
     return found ? &entities_[*found] : nullptr;
 }
 
-const tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID) const
-{
-    const std::int32_t* found = records_.find(static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID));
-    return found ? FindEntity(*found) : nullptr;
-}
-
 tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID)
 {
     const std::int32_t* found = records_.find(static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID));

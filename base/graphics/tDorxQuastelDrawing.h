@@ -5,6 +5,7 @@
 // the framework's.
 #include "base/graphics/CRectExtent.h"
 #include "base/graphics/tCoordList.h"
+#include "base/graphics/tEntityText.h"
 #include "base/graphics/tFlatIdMap.h"
 
 #include <array>
@@ -47,24 +48,37 @@ class tMapLayer;
 // among them) takes this same form, so that a curve looks alike wherever it is drawn.
 struct tQuastelEntity {
     enum Kind : std::uint8_t { Point = 1, Line = 2, Polyline = 3, Text = 4, Arc = 5, Bezier = 6 };
-    enum Flag : std::uint32_t { Live = 1, ClockwiseArc = 2 };
+    enum Flag : std::uint16_t { Live = 1, ClockwiseArc = 2 };
     static constexpr std::uint32_t kByStyle = 0xFFFFFFFFu;
     static constexpr std::int32_t kByLayer = 0;
+    // Each member as given below, and nothing else: an entity made in the model's room is not
+    // cleared as a whole first.
+    tQuastelEntity() noexcept {}
     std::int32_t id = 0;
     Kind kind = Point;
+    std::uint16_t flags = 1;
     std::int32_t layer = 0;
-    std::uint32_t flags = 1;
     std::uint32_t colour = kByStyle;
     std::int32_t style = kByLayer;
+    // What only some kinds use shares its room with what only others use: a text's anchor type
+    // and rotation, line work's point table and end points. Each is read for its own kinds alone;
+    // a new or reset entity has all of them 0.
+    union {
+        // Texts: the anchor type of the record.
+        std::int32_t anchor = 0;
+        // Line work: the table of its end points.
+        std::int32_t nodeTable;
+    };
     tCoordList coords;
-    std::string text;
-    // Texts: rotation (radians counter-clockwise from east) and the anchor type of the record.
-    double rotation = 0;
-    std::int32_t anchor = 0;
+    tEntityText text;
+    union {
+        // Texts: rotation (radians counter-clockwise from east).
+        double rotation = 0;
+        // Line work: the records of its first and second end points.
+        std::int32_t nodes[2];
+    };
     std::int32_t tableID = 0;
     std::int32_t recordID = 0;
-    std::int32_t nodeTable = 0;
-    std::int32_t nodes[2] = {0, 0};
 
     // Every member as a new entity has it (keep it beside the members above), without making one
     // and moving it in: what a loader calls before it fills the entity of each row.
@@ -72,20 +86,21 @@ struct tQuastelEntity {
     {
         id = 0;
         kind = Point;
-        layer = 0;
         flags = Live;
+        layer = 0;
         colour = kByStyle;
         style = kByLayer;
+        anchor = 0;
         coords.Reset();
         text.clear();
         rotation = 0;
-        anchor = 0;
         tableID = 0;
         recordID = 0;
-        nodeTable = 0;
-        nodes[0] = nodes[1] = 0;
     }
 };
+
+// Every entity of a large model is one of these: the model's room is its count times this.
+static_assert(sizeof(tQuastelEntity) == 96, "the entity's members packed as laid out above");
 
 // An arc entity seen as an arc: centre, radius, the angles of its ends and its direction.
 class tQuastelArcBase {
@@ -191,7 +206,13 @@ public:
     const tQuastelEntity* FindEntity(std::int32_t id) const;
     tQuastelEntity* FindEntity(std::int32_t id);
     // The entity that draws a record (by its table id and record id); null when none does.
-    const tQuastelEntity* FindEntity(long tableID, long recordID) const;
+    // (Written here: a load looks up the end points of every line by it.)
+    const tQuastelEntity* FindEntity(long tableID, long recordID) const
+    {
+        const std::int32_t* id = records_.find(static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID));
+        const std::uint32_t* place = id ? index_.find(*id) : nullptr;
+        return place ? &entities_[*place] : nullptr;
+    }
     tQuastelEntity* FindEntity(long tableID, long recordID);
     // What an entity's record names: its layer; the line style of line work; the point style of
     // a point, or of line work's first (node 0) or second (node 1) end point when the model draws

@@ -57,65 +57,31 @@ void ReadTable(Each each)
     rs.Close();
 }
 
-// The grid positions of the points read, by point id, for the line work drawn from them.
-class tPointPositions {
+// The ids of the points the load drew: whether they lie close together (as a table's record ids
+// do), so that the edge index keeps them in an array by id.
+class tPointRun {
 public:
-    void Add(long id, CoreQuastel::C2DCoord at)
+    void Add(long id)
     {
-        sorted_ = sorted_ && (positions_.empty() || positions_.back().first < id);
-        positions_.emplace_back(id, at);
+        if (count_ == 0) first_ = last_ = id;
+        first_ = std::min(first_, id);
+        last_ = std::max(last_, id);
+        ++count_;
     }
-    void Reserve(std::size_t n)
-    {
-        positions_.reserve(n);
-        PrefaultRoom(positions_);
-    }
-    // After the last Add: orders the positions by id where they were not read in that order, and
-    // where the ids lie close together (as a table's record ids do) indexes them by id.
-    void Finish()
-    {
-        if (!sorted_)
-            std::stable_sort(positions_.begin(), positions_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        sorted_ = true;
-        dense_.clear();
-        if (positions_.empty()) return;
-        first_ = positions_.front().first;
-        const long span = positions_.back().first - first_ + 1;
-        if (span <= 0 || span > 2 * static_cast<long>(positions_.size()) + 1024) return;
-        dense_.assign(static_cast<std::size_t>(span), -1);
-        // The first position of an id wins, as in the search below.
-        for (std::size_t i = positions_.size(); i-- > 0;)
-            dense_[static_cast<std::size_t>(positions_[i].first - first_)] = static_cast<std::int32_t>(i);
-    }
-    // The run of ids the positions are indexed by (after Finish); false where they are searched.
+    // The run of ids; false where they are too far apart for an array.
     bool Run(long& from, std::size_t& span) const
     {
+        if (count_ == 0) return false;
+        const long n = last_ - first_ + 1;
+        if (n <= 0 || n > 2 * static_cast<long>(count_) + 1024) return false;
         from = first_;
-        span = dense_.size();
-        return !dense_.empty();
-    }
-    // The first position added for the id.
-    bool Find(long id, CoreQuastel::C2DCoord& at) const
-    {
-        if (!dense_.empty()) {
-            if (id < first_ || id - first_ >= static_cast<long>(dense_.size())) return false;
-            const std::int32_t i = dense_[static_cast<std::size_t>(id - first_)];
-            if (i < 0) return false;
-            at = positions_[static_cast<std::size_t>(i)].second;
-            return true;
-        }
-        const auto found = std::lower_bound(positions_.begin(), positions_.end(), id,
-                                            [](const auto& p, long key) { return p.first < key; });
-        if (found == positions_.end() || found->first != id) return false;
-        at = found->second;
+        span = static_cast<std::size_t>(n);
         return true;
     }
 
 private:
-    std::vector<std::pair<long, CoreQuastel::C2DCoord>> positions_;
-    std::vector<std::int32_t> dense_;   // by id from first_: the index in positions_, -1 for none
-    long first_ = 0;
-    bool sorted_ = true;
+    long first_ = 0, last_ = 0;
+    std::size_t count_ = 0;
 };
 
 // The holds of the to-do message and the managers that queued records while held.
@@ -209,7 +175,7 @@ int tQuastelManager::LoadQuastelModel()
     const ado::ConnectionPtr connection = database->m_pConnection;
     connection->BeginTrans();
     int made = 0;
-    quastel_loading::tPointPositions positions;
+    quastel_loading::tPointRun drawnPoints;
     tQuastelEntity entity;
     // Room for the points and lines, so that the model's tables and the index of the line work's
     // ends do not grow row by row.
@@ -217,7 +183,6 @@ int tQuastelManager::LoadQuastelModel()
     if (tTableQuery* query = client->TableQuery()) {
         points = tables_.point ? query->RecordCount(tables_.point) : 0;
         lines = tables_.line ? query->RecordCount(tables_.line) : 0;
-        if (points > 0) positions.Reserve(static_cast<std::size_t>(points));
         if (points + lines > 0) model_->Reserve(static_cast<std::size_t>(points + lines));
         if (points > 0) model_->ReserveRecords(static_cast<std::int32_t>(tables_.point), static_cast<std::size_t>(points));
         if (lines > 0) model_->ReserveRecords(static_cast<std::int32_t>(tables_.line), static_cast<std::size_t>(lines));
@@ -238,7 +203,7 @@ int tQuastelManager::LoadQuastelModel()
         const auto point = [&](const tZorPointTbl& row) {
             const bool added = model_->AddEntityMade([&](tQuastelEntity& e) {
                 if (!records.Point(row, e)) return false;
-                positions.Add(row.PointID, e.coords[0]);
+                drawnPoints.Add(row.PointID);
                 return true;
             }) != 0;
             made += added ? 1 : 0;
@@ -250,29 +215,36 @@ int tQuastelManager::LoadQuastelModel()
                                                        point))
             quastel_loading::ReadTable<tZorPointRS>(point);
     }
-    positions.Finish();
     // The line work's ends are points of the table, indexed by the run of the points' ids where
     // they lie close together (one that names a missing point only grows the index).
     if (lines > 0) {
         long from = 0;
         std::size_t span = 0;
-        if (positions.Run(from, span))
+        if (drawnPoints.Run(from, span))
             edgesAt_.KeepRun(from, span);
         else
             edgesAt_.ReservePoints(std::min(2 * static_cast<std::size_t>(lines), static_cast<std::size_t>(std::max(points, 0L))));
     }
-    const tQuastelRecordEntities::tPointLookup lookup = [&positions](long id, CoreQuastel::C2DCoord& at) {
-        return positions.Find(id, at);
+    // The position of a point the load drew: its entity's (the model holds this load's alone).
+    const tDorxQuastelDrawing& drawn = *model_;
+    const long pointTable = tables_.point;
+    const auto find = [&drawn, pointTable](long id, CoreQuastel::C2DCoord& at) {
+        const tQuastelEntity* e = pointTable ? drawn.FindEntity(pointTable, id) : nullptr;
+        if (!e || e->kind != tQuastelEntity::Point || e->coords.empty()) return false;
+        at = e->coords[0];
+        return true;
     };
+    const tQuastelRecordEntities::tPointLookup lookup = find;
     if (tables_.line) {
         // As IndexEdge and tQuastelRecordEntities::Line, with the two ends looked up directly.
         const long lineTable = tables_.line;
         const auto line = [&](const tLineTbl& row) {
-            if (row.StartPointID != 0) edgesAt_.Add(row.StartPointID, lineTable, row.LineID);
-            if (row.EndPointID != 0) edgesAt_.Add(row.EndPointID, lineTable, row.LineID);
+            // Each line of the table is read once: only a line from a point back to itself meets
+            // its own entry there.
+            if (row.StartPointID != 0) edgesAt_.AddNew(row.StartPointID, lineTable, row.LineID);
+            if (row.EndPointID != 0 && row.EndPointID != row.StartPointID) edgesAt_.AddNew(row.EndPointID, lineTable, row.LineID);
             CoreQuastel::C2DCoord a, b;
-            if (row.StartPointID == 0 || row.EndPointID == 0 || !positions.Find(row.StartPointID, a) ||
-                !positions.Find(row.EndPointID, b))
+            if (row.StartPointID == 0 || row.EndPointID == 0 || !find(row.StartPointID, a) || !find(row.EndPointID, b))
                 return;
             made += model_->AddEntityMade([&](tQuastelEntity& e) {
                 records.LineBetween(row, a, b, e);

@@ -172,6 +172,14 @@ private:
             edges_.push_back({static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID), first - 1});
             first = static_cast<std::int32_t>(edges_.size());
         }
+        // Adds line work that the index cannot hold yet at the point (a load's, each line read
+        // once), without looking at the point's others.
+        void AddNew(long point, long tableID, long recordID)
+        {
+            std::int32_t& first = Head(point);
+            edges_.push_back({static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID), first - 1});
+            first = static_cast<std::int32_t>(edges_.size());
+        }
         // Every line work at the point, each once.
         template <class Each>
         void ForEach(long point, Each each) const

@@ -54,9 +54,9 @@ bool tQuastelRecordEntities::Point(const tZorPointTbl& row, tQuastelEntity& enti
     if (!quastel_records::Known(row.Easting) || !quastel_records::Known(row.Northing)) return false;
     entity.Reset();
     entity.kind = tQuastelEntity::Point;
-    entity.coords = {{row.Easting, row.Northing}};
+    entity.coords.Set({row.Easting, row.Northing});
     // The point's name: the label the views write beside it.
-    entity.text.assign(row.Name, ::strnlen(row.Name, sizeof row.Name));
+    entity.text.AssignField(row.Name, sizeof row.Name);
     entity.layer = row.LayerID;
     entity.style = row.PointStyleID;
     entity.tableID = static_cast<std::int32_t>(tables_.point);
@@ -101,7 +101,7 @@ void tQuastelRecordEntities::LineBetween(const tLineTbl& row, CoreQuastel::C2DCo
 {
     quastel_records::EdgeHeader(entity, tQuastelEntity::Line, tables_.line, row.LineID, row.LayerID, row.LineStyleID, tables_.point,
                                 row.StartPointID, row.EndPointID);
-    entity.coords = {start, end};
+    entity.coords.Set(start, end);
 }
 
 void tQuastelRecordEntities::ArcBetween(CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end, CoreQuastel::C2DCoord centre,

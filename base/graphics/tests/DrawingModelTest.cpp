@@ -7,8 +7,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <map>
 #include <thread>
+#include <vector>
 
 using CoreQuastel::CRefPtr;
 using CoreQuastel::t3DGraphicPort;
@@ -300,6 +303,187 @@ TEST(DrawingModelTest, EntityCoordinatesSurviveCopiesMovesAndGrowthAcrossTheirIn
     braces = {{7, 8}};
     ASSERT_EQ(braces.size(), 1u);
     EXPECT_EQ(braces[0].x, 7);
+}
+
+// An entity's text, held in the entity up to 15 bytes and in a block of its own beyond, copied,
+// moved and assigned across that limit (over texts shorter and longer, and from its own bytes)
+// reads back byte for byte, a zero among them, and is always terminated.
+TEST(DrawingModelTest, EntityTextsSurviveCopiesMovesAndAssignmentsAcrossTheirInlineRoom)
+{
+    const auto text = [](std::size_t n, char first) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(first + static_cast<char>(i % 23)));
+        return s;
+    };
+    const auto same = [](const tEntityText& t, const std::string& s) {
+        return t.size() == s.size() && std::string(t) == s && t == s && t.c_str()[s.size()] == 0 &&
+               std::memcmp(t.data(), s.data(), s.size()) == 0 && t.empty() == s.empty();
+    };
+    std::vector<std::string> cases;
+    for (std::size_t n : {0u, 1u, 14u, 15u, 16u, 17u, 40u}) cases.push_back(text(n, 'a'));
+    cases.push_back(std::string("P\0Q", 3));
+    cases.push_back(std::string("\xC3\xBC\xFF\x80", 4));
+    cases.push_back(std::string(15, '\xFF'));
+    for (const std::string& s : cases) {
+        tEntityText t;
+        t = s;
+        EXPECT_TRUE(same(t, s)) << s.size();
+        tEntityText copy(t);
+        EXPECT_TRUE(same(copy, s)) << s.size();
+        tEntityText moved(std::move(copy));
+        EXPECT_TRUE(same(moved, s)) << s.size();
+        EXPECT_TRUE(same(copy, "")) << s.size();
+        for (std::size_t m : {0u, 3u, 15u, 16u, 50u}) {
+            tEntityText other;
+            other = text(m, 'k');
+            other = moved;
+            EXPECT_TRUE(same(other, s)) << s.size() << " over " << m;
+            tEntityText taken;
+            taken = text(m, 'k');
+            taken = std::move(other);
+            EXPECT_TRUE(same(taken, s)) << s.size() << " moved over " << m;
+        }
+        // Its own tail, and itself, assigned to it.
+        tEntityText self(moved);
+        self.assign(self.data() + (s.empty() ? 0 : 1), s.empty() ? 0 : s.size() - 1);
+        EXPECT_TRUE(same(self, s.empty() ? s : s.substr(1))) << s.size();
+        const tEntityText& alias = self;
+        self = alias;
+        EXPECT_TRUE(same(self, s.empty() ? s : s.substr(1))) << s.size();
+        moved.clear();
+        EXPECT_TRUE(same(moved, "")) << s.size();
+    }
+    // A fixed-size field of a row: its bytes up to its first zero, wherever that lies (bytes
+    // after it that a search for the zero could take for more zeros among them), or all of it.
+    for (std::size_t fieldSize : {8u, 16u, 17u, 32u}) {
+        for (std::size_t zeroAt = 0; zeroAt <= fieldSize; ++zeroAt) {
+            std::vector<char> field(fieldSize);
+            for (std::size_t i = 0; i < fieldSize; ++i) field[i] = static_cast<char>(i % 3 == 0 ? 0x01 : i % 3 == 1 ? 0x80 : 'a' + i);
+            if (zeroAt < fieldSize) field[zeroAt] = 0;
+            const std::string want(field.data(), zeroAt);
+            tEntityText t;
+            t = "a text held before";
+            t.AssignField(field.data(), fieldSize);
+            EXPECT_TRUE(same(t, want)) << fieldSize << " " << zeroAt;
+            t.AssignField(field.data(), fieldSize);
+            EXPECT_TRUE(same(t, want)) << fieldSize << " " << zeroAt << " again";
+        }
+    }
+    tEntityText name;
+    name = "PT7{x}";
+    EXPECT_EQ(name.find('{'), 3u);
+    EXPECT_EQ(name.find('z'), tEntityText::npos);
+    const std::string label = true ? name : std::string("other");
+    EXPECT_EQ(label, "PT7{x}");
+}
+
+// A text's rotation and anchor and line work's end points share their room: each kind reads back
+// what it was given, a reset entity reads 0 in all of them, and a text is never taken for line
+// work between points by the bytes of its rotation.
+TEST(DrawingModelTest, MembersOfOneKindShareTheirRoomWithThoseOfAnother)
+{
+    tDorxQuastelDrawing model;
+    constexpr std::int32_t kPoints = 7, kLines = 8, kTexts = 9;
+    tQuastelEntity point;
+    point.kind = tQuastelEntity::Point;
+    point.style = 41;
+    point.coords = {{1, 2}};
+    point.tableID = kPoints;
+    point.recordID = 3;
+    model.AddEntity(point);
+    tQuastelEntity line;
+    line.kind = tQuastelEntity::Line;
+    line.coords = {{1, 2}, {3, 4}};
+    line.tableID = kLines;
+    line.recordID = 1;
+    line.nodeTable = kPoints;
+    line.nodes[0] = 3;
+    line.nodes[1] = 5;
+    const std::int32_t lineID = model.AddEntity(line);
+    tQuastelEntity text;
+    text.kind = tQuastelEntity::Text;
+    text.coords = {{5, 6}};
+    text.text = "Gate";
+    text.tableID = kTexts;
+    text.recordID = 1;
+    text.anchor = kPoints;
+    // The bits of 1.5e-323 are those of the whole numbers 3 and 0.
+    text.rotation = 1.5e-323;
+    const std::int32_t textID = model.AddEntity(text);
+
+    const tQuastelEntity* l = model.FindEntity(lineID);
+    const tQuastelEntity* t = model.FindEntity(textID);
+    ASSERT_TRUE(l && t);
+    EXPECT_EQ(l->nodeTable, kPoints);
+    EXPECT_EQ(l->nodes[0], 3);
+    EXPECT_EQ(l->nodes[1], 5);
+    EXPECT_EQ(t->anchor, kPoints);
+    EXPECT_EQ(t->rotation, 1.5e-323);
+    EXPECT_EQ(t->text, "Gate");
+    EXPECT_EQ(model.PointStyleID(lineID, 0), 41);
+    EXPECT_EQ(model.PointStyleID(lineID, 1), 0);
+    EXPECT_EQ(model.PointStyleID(textID, 0), 0);
+
+    tQuastelEntity reset = *l;
+    reset.Reset();
+    EXPECT_EQ(reset.nodeTable, 0);
+    EXPECT_EQ(reset.nodes[0], 0);
+    EXPECT_EQ(reset.nodes[1], 0);
+    reset = *t;
+    reset.Reset();
+    EXPECT_EQ(reset.anchor, 0);
+    EXPECT_EQ(reset.rotation, 0.0);
+    EXPECT_TRUE(reset.text.empty());
+    EXPECT_TRUE(reset.coords.empty());
+    EXPECT_EQ(reset.flags, tQuastelEntity::Live);
+    EXPECT_EQ(reset.colour, tQuastelEntity::kByStyle);
+}
+
+// An entity made in the model's own room (as a load makes each) starts as a new entity in every
+// member, though the room held other entities before, of every kind, with every member set.
+TEST(DrawingModelTest, AnEntityMadeInTheModelsRoomStartsAsANewOne)
+{
+    tDorxQuastelDrawing model;
+    model.Reserve(8);
+    for (int i = 0; i < 8; ++i) {
+        tQuastelEntity used;
+        used.id = 100 + i;
+        used.kind = i % 2 ? tQuastelEntity::Line : tQuastelEntity::Text;
+        used.flags = 0xFFFF;
+        used.layer = used.style = used.tableID = used.recordID = -7;
+        used.colour = 0x12345678;
+        if (i % 2) {
+            used.nodeTable = -7;
+            used.nodes[0] = used.nodes[1] = -7;
+        } else {
+            used.anchor = -7;
+            used.rotation = -7.5;
+        }
+        used.coords = {{1, 2}, {3, 4}};
+        used.text = "sixteen bytes long, and more";
+        model.AddEntity(std::move(used));
+    }
+    model.Clear();
+    for (int i = 0; i < 8; ++i) {
+        const std::int32_t id = model.AddEntityMade([](tQuastelEntity&) { return true; });
+        const tQuastelEntity* e = model.FindEntity(id);
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(e->kind, tQuastelEntity::Point) << i;
+        EXPECT_EQ(e->flags, tQuastelEntity::Live) << i;
+        EXPECT_EQ(e->layer, 0) << i;
+        EXPECT_EQ(e->colour, tQuastelEntity::kByStyle) << i;
+        EXPECT_EQ(e->style, tQuastelEntity::kByLayer) << i;
+        EXPECT_EQ(e->anchor, 0) << i;
+        EXPECT_EQ(e->nodeTable, 0) << i;
+        EXPECT_EQ(e->rotation, 0.0) << i;
+        EXPECT_EQ(e->nodes[0], 0) << i;
+        EXPECT_EQ(e->nodes[1], 0) << i;
+        EXPECT_TRUE(e->coords.empty()) << i;
+        EXPECT_TRUE(e->text.empty()) << i;
+        EXPECT_STREQ(e->text.c_str(), "") << i;
+        EXPECT_EQ(e->tableID, 0) << i;
+        EXPECT_EQ(e->recordID, 0) << i;
+    }
 }
 
 // The look-up whose run of keys that follow one another lives in an array: entries of the run, of
