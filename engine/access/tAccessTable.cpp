@@ -1915,8 +1915,11 @@ bool tAccessTable::WriteRunInOrder(const std::vector<std::pair<const void*, cons
     // The run's values by id, as AccessBindCell binds them.
     std::vector<ado::RunValue>& values = s.runValues;
     values.assign(count * written.size(), ado::RunValue{});
+    // The units' factors once for the run: nothing below changes the units before its values
+    // are taken.
+    if (!s.unitColumns.empty()) LearnUnitFactors(true);
     for (size_t r : run) {
-        const unsigned char* row = ToDatabase(rows[r].second);
+        const unsigned char* row = ToDatabaseWithFactors(rows[r].second);
         ado::RunValue* to = values.data() + static_cast<size_t>(idOf(rows[r].second) - low) * written.size();
         for (size_t k = 0; k < written.size(); ++k) {
             const tRowColumn& c = layout_->columns[written[k]];

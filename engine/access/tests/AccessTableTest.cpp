@@ -1044,4 +1044,81 @@ TEST(AccessTable, RowsWrittenOrReadTogetherTakeTheDatabaseUnitsAsARowAlone)
     db->distanceUnits = distances;
 }
 
+// A text written over another is stored where it reads otherwise up to its end or 255 bytes,
+// whatever the bytes after its end hold: the bytes of a longer text it was written over, or a
+// 256th byte.
+TEST(AccessTable, RowsWrittenTogetherStoreEachTextThatReadsOtherwise)
+{
+    AccessTestProject project;
+    tAccessTable points(ttPoint);
+    struct Case {
+        std::string stored;   // the name stored before
+        std::string given;    // the name field's bytes written (a text, its end and what follows it)
+    };
+    const auto with = [](std::string text, size_t at, char c) {
+        text[at] = c;
+        return text;
+    };
+    const std::string d255(255, 'd'), d254(254, 'd');
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"", "A"},
+        {"A", ""},
+        {"ABCDEFG", "ABCDEFG"},
+        {"ABCDEFGH", "ABCDEFGH"},
+        {"ABCDEFGH", "ABCDEFGI"},
+        {"ABCDEFGH", "ABCDEFGHI"},
+        {"ABCDEFGHI", "ABCDEFGH"},
+        {"AB", "ABC"},
+        {"ABC", "AB"},
+        {"ABCDEFGHIJ", std::string("ABC\0EFGHIJ", 10)},
+        {"ABC", std::string("ABC\0ZZZZZZZZZZZZ", 16)},
+        {"ABCDEFG", std::string("ABCDEFG\0Z", 9)},
+        {"M\xC3\xA9tre", "M\xC3\xA8tre"},
+        {"M\xC3\xA9tre", std::string("M\xC3\xA9tre\0\x01\x80", 9)},
+        {d255, d255},
+        {d255, with(d255, 254, 'e')},
+        {d255, with(d255, 248, 'e')},
+        {d255, with(d255, 200, 'e')},
+        {d255, d254},
+        {d254, d255},
+        {d255, d255 + "x"},
+        {d254 + "\x01", d254 + "\x02"},
+    };
+    std::vector<long> ids;
+    for (const Case& c : cases) {
+        tZorPointTbl p{};
+        std::memcpy(p.Name, c.stored.data(), c.stored.size());
+        p.Latitude = p.Longitude = p.EllipsoidHeight = p.Elevation = 1e308;
+        ids.push_back(points.Append(&p));
+        ASSERT_GT(ids.back(), 0);
+    }
+    std::vector<tZorPointTbl> stored(cases.size()), given(cases.size());
+    std::vector<std::pair<const void*, const void*>> pairs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(points.Read(ids[i], &stored[i]), 1);
+        given[i] = stored[i];
+        std::memset(given[i].Name, 0, sizeof given[i].Name);
+        std::memcpy(given[i].Name, cases[i].given.data(), std::min(cases[i].given.size(), sizeof given[i].Name));
+        pairs.emplace_back(&stored[i], &given[i]);
+    }
+    const auto name = [&](long id) {
+        return project.Column("SELECT IFNULL(Name, '') FROM Point WHERE PointID = " + std::to_string(id)).at(0);
+    };
+    const auto read = [](const std::string& bytes) { return bytes.substr(0, std::min<size_t>(bytes.find('\0'), 255)); };
+    points.UpdateTogether(pairs);
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(name(ids[i]), read(cases[i].given)) << i;
+
+    // Each back alone, over the row it reads as now.
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(points.Read(ids[i], &stored[i]), 1);
+        tZorPointTbl back = stored[i];
+        std::memcpy(back.Name, given[i].Name, sizeof back.Name);
+        std::memset(back.Name, 0, std::min(cases[i].stored.size() + 1, sizeof back.Name));
+        std::memcpy(back.Name, cases[i].stored.data(), cases[i].stored.size());
+        ASSERT_EQ(points.UpdateFrom(&stored[i], &back), 1);
+        EXPECT_EQ(name(ids[i]), read(cases[i].stored)) << i;
+    }
+}
+
 }   // namespace
