@@ -203,6 +203,30 @@ std::string PlanPoints()
     return text;
 }
 
+// The bulk edit sheet's CAD page applied as one undoable action, its choices set by `choose`.
+void ApplyOnCADPage(tUndoManager& undo, const std::function<void(tBulkEdit_CADPropertyPage&)>& choose)
+{
+    tBulkEdit_PropertySheet sheet;
+    tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+    choose(cad);
+    tUndoAction action(undo, tString("Bulk Edit"));
+    cad.Apply();
+}
+
+// Undo, Redo and Undo again, each giving back the rows as `rows` read them before and after the
+// edit: every null, empty text and value as stored.
+void ExpectUndoRedoUndo(tUndoManager& undo, const std::function<std::string()>& rows, const std::string& before,
+                        const std::string& edited)
+{
+    undo.Undo();
+    EXPECT_EQ(rows(), before) << "after Undo";
+    ASSERT_TRUE(undo.CanRedo());
+    undo.Redo();
+    EXPECT_EQ(rows(), edited) << "after Redo";
+    undo.Undo();
+    EXPECT_EQ(rows(), before) << "after Undo again";
+}
+
 TEST(BulkEdit, ManyPointsEditedAreDrawnWithTheirNewValuesAndUndoRestoresEveryRow)
 {
     Shell shell;
@@ -224,16 +248,12 @@ TEST(BulkEdit, ManyPointsEditedAreDrawnWithTheirNewValuesAndUndoRestoresEveryRow
         return sql(p.db, std::string("SELECT count(*) FROM Point WHERE ") + where);
     };
     ASSERT_EQ(rowsOf("LayerID = 1 OR LayerID = 2"), "1503");
-    {
-        tBulkEdit_PropertySheet sheet;
-        tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+    ApplyOnCADPage(undo, [](tBulkEdit_CADPropertyPage& cad) {
         cad.PointCount = 1503;
         cad.ChangePointLayer = cad.ChangePointStyle = 1;
         cad.PointLayer = 2;
         cad.PointStyle = 2;
-        tUndoAction action(undo, tString("Bulk Edit"));
-        cad.Apply();
-    }
+    });
     EXPECT_EQ(rowsOf("LayerID = 2 AND PointStyleID = 2"), "1503");
     std::string edited;
     for (long id = 1; id <= 1503; ++id)
@@ -272,17 +292,13 @@ TEST(BulkEdit, ASelectionOutOfIdOrderKeepsEveryStoredNullThroughUndoAndRedo)
                          "quote(Northing), quote(Description) FROM Point ORDER BY 1");
     };
     const std::string before = rows();
-    {
-        tBulkEdit_PropertySheet sheet;
-        tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+    ApplyOnCADPage(undo, [](tBulkEdit_CADPropertyPage& cad) {
         cad.PointCount = 600;
         cad.ChangeFeatureCode = cad.ChangePointLayer = cad.ChangePointStyle = 1;
         cad.PointFeatureCode = tString("");
         cad.PointLayer = 2;
         cad.PointStyle = 2;
-        tUndoAction action(undo, tString("Bulk Edit"));
-        cad.Apply();
-    }
+    });
     const std::string edited = rows();
     EXPECT_EQ(sql(p.db, "SELECT count(*) FROM Point WHERE PointID >= 4 AND LayerID = 2 AND PointStyleID = 2"), "600");
     EXPECT_EQ(sql(p.db, "SELECT count(*) FROM Point WHERE PointID >= 4 AND FeatureCode IS NULL"), "150")
@@ -290,13 +306,7 @@ TEST(BulkEdit, ASelectionOutOfIdOrderKeepsEveryStoredNullThroughUndoAndRedo)
     EXPECT_EQ(sql(p.db, "SELECT count(*) FROM Point WHERE PointID >= 4 AND FeatureCode = ''"), "450");
     EXPECT_EQ(sql(p.db, "SELECT PointID, LayerID, PointStyleID FROM Point WHERE PointID <= 3"), "1|1|1\n2|1|1\n3|1|1")
         << "points not selected are not written";
-    undo.Undo();
-    EXPECT_EQ(rows(), before) << "every null, empty text and value as stored";
-    ASSERT_TRUE(undo.CanRedo());
-    undo.Redo();
-    EXPECT_EQ(rows(), edited);
-    undo.Undo();
-    EXPECT_EQ(rows(), before);
+    ExpectUndoRedoUndo(undo, rows, before, edited);
 }
 
 // A project keeping its coordinates and heights in US survey feet: the rows read for the edit
@@ -334,28 +344,18 @@ TEST(BulkEdit, PointsStoredInFeetComeBackToTheBitThroughUndoAndRedo)
                          "FROM Point ORDER BY 1");
     };
     const std::string before = rows();
-    {
-        tBulkEdit_PropertySheet sheet;
-        tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+    ApplyOnCADPage(undo, [](tBulkEdit_CADPropertyPage& cad) {
         cad.PointCount = 703;
         cad.ChangePointLayer = cad.ChangePointStyle = 1;
         cad.PointLayer = 2;
         cad.PointStyle = 2;
-        tUndoAction action(undo, tString("Bulk Edit"));
-        cad.Apply();
-    }
+    });
     EXPECT_EQ(sql(p.db, "SELECT count(*) FROM Point WHERE LayerID = 2 AND PointStyleID = 2"), "703");
     const std::string edited = rows();
     EXPECT_EQ(sql(p.db, "SELECT quote(Northing), quote(Easting), quote(Elevation) FROM Point WHERE PointID = 500"),
               sql(p.db, "SELECT quote(16404.2 + 500 * 0.3048006), quote(32808.4 - 500 / 3.0), quote(328.1 + 500 * 0.01)"))
         << "the edit writes no coordinate";
-    undo.Undo();
-    EXPECT_EQ(rows(), before);
-    ASSERT_TRUE(undo.CanRedo());
-    undo.Redo();
-    EXPECT_EQ(rows(), edited);
-    undo.Undo();
-    EXPECT_EQ(rows(), before);
+    ExpectUndoRedoUndo(undo, rows, before, edited);
 }
 
 TEST(BulkEdit, ARefusedWriteTakesBackTheWholeEdit)
