@@ -2221,40 +2221,16 @@ void tAccessTable::LearnUnits()
 
 void tAccessTable::ToSI(void* row)
 {
-    Statements& s = *statements_;
-    if (s.unitColumns.empty()) return;
-    unsigned char* base = static_cast<unsigned char*>(row);
-    for (const Statements::UnitColumn& c : s.unitColumns) {
-        double v;
-        std::memcpy(&v, base + c.offset, sizeof v);
-        if (v >= kAccessNullReal) continue;
-        s.units->DBToSI(c.type, v);
-        std::memcpy(base + c.offset, &v, sizeof v);
-    }
+    if (statements_->unitColumns.empty()) return;
+    LearnUnitFactors(false);
+    ToSIRows(static_cast<unsigned char*>(row), 1);
 }
 
 const unsigned char* tAccessTable::ToDatabase(const void* row)
 {
-    Statements& s = *statements_;
-    const unsigned char* p = static_cast<const unsigned char*>(row);
-    // The row is copied only when a value changes (a project in SI units with no rotated grid
-    // changes none).
-    bool copied = false;
-    for (const Statements::UnitColumn& c : s.unitColumns) {
-        const size_t offset = c.offset;
-        double v;
-        std::memcpy(&v, p + offset, sizeof v);
-        if (v >= kAccessNullReal) continue;
-        double stored = v;
-        s.units->SIToDB(c.type, c.unitClass, stored);
-        if (std::memcmp(&stored, &v, sizeof v) == 0) continue;
-        if (!copied) {
-            s.converted.assign(p, p + layout_->size);
-            copied = true;
-        }
-        std::memcpy(s.converted.data() + offset, &stored, sizeof stored);
-    }
-    return copied ? s.converted.data() : p;
+    if (statements_->unitColumns.empty()) return static_cast<const unsigned char*>(row);
+    LearnUnitFactors(true);
+    return ToDatabaseWithFactors(row);
 }
 
 void tAccessTable::LearnUnitFactors(bool toDatabase)
@@ -2298,6 +2274,8 @@ const unsigned char* tAccessTable::ToDatabaseWithFactors(const void* row)
 {
     Statements& s = *statements_;
     const unsigned char* p = static_cast<const unsigned char*>(row);
+    // The row is copied only when a value changes (a project in SI units with no rotated grid
+    // changes none).
     bool copied = false;
     for (size_t k = 0; k < s.unitColumns.size(); ++k) {
         const double factor = s.unitFactors[k];
