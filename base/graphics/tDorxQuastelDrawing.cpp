@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -117,8 +118,7 @@ tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id)
 
 tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID)
 {
-    const std::int32_t* found = records_.find(static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID));
-    return found ? FindEntity(*found) : nullptr;
+    return const_cast<tQuastelEntity*>(std::as_const(*this).FindEntity(tableID, recordID));
 }
 
 std::int32_t tDorxQuastelDrawing::LayerID(std::int32_t id) const

@@ -169,8 +169,7 @@ private:
             std::int32_t& first = Head(point);
             for (std::int32_t e = first - 1; e >= 0; e = edges_[static_cast<std::size_t>(e)].next)
                 if (edges_[static_cast<std::size_t>(e)].tableID == tableID && edges_[static_cast<std::size_t>(e)].recordID == recordID) return;
-            edges_.push_back({static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID), first - 1});
-            first = static_cast<std::int32_t>(edges_.size());
+            AddNew(point, tableID, recordID);
         }
         // Adds line work that the index cannot hold yet at the point (a load's, each line read
         // once), without looking at the point's others.
