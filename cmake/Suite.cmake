@@ -44,6 +44,16 @@ endif()
 # twice as long as through the library's own code at -O1.
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+# Since a library's calls of its own functions are bound to them, the compiler may take them as
+# they are written too: it inlines and specialises them across each unity file instead of
+# calling every exported function through the interposable entry. And a call into another
+# library (SQLite's, the C library's) goes through its address in the table the loader fills at
+# start-up, without a stub between. The transformation of 100,000 points took 3 % less processor
+# time with both. Set for g++, which builds the program and the benchmarks: it still reaches a
+# library's exported variables through their table entries, as a program's copies of them need.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-semantic-interposition -fno-plt)
+endif()
 
 add_compile_options(-Wall -Wextra)
 # clang's -Wall warns where a class's function hides its base's overloads of the same name; the
