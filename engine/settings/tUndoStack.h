@@ -67,6 +67,9 @@ private:
     const unsigned char* ReadBelow(std::int32_t from, std::int32_t n);
     // Forgets the bytes read: the file changes from its end on.
     void ForgetRead() { readFrom_ = readTo_ = 0; }
+    // Before a write of n bytes at the end: room on the device for the file's next 256 KB is
+    // taken in one step where the write goes past the room taken so far.
+    void ReserveFor(std::size_t n);
 
     std::FILE* file_ = nullptr;
     std::int32_t end_ = 0;
@@ -77,6 +80,10 @@ private:
     std::vector<unsigned char> read_;
     std::int32_t readFrom_ = 0;
     std::int32_t readTo_ = 0;
+    // The room taken on the device ahead of the file's end (0 where the folder's file system
+    // gives its pages as the bytes are written, or cannot take room ahead).
+    std::int64_t reserved_ = 0;
+    bool reserve_ = false;
 };
 
 class tUndoStack {
