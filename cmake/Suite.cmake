@@ -44,6 +44,12 @@ endif()
 # twice as long as through the library's own code at -O1.
 string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
 string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+# Every library a target links stays among the libraries it loads. Some are linked for what
+# their static objects register when they are loaded (the unit converters' and the coordinate
+# system components' classes, found by name at run time); g++ here links with --as-needed by
+# default and dropped them from programs that name none of their functions, so a program built
+# with it found no angle converter where the same program built with clang found one.
+add_link_options(-Wl,--no-as-needed)
 # Since a library's calls of its own functions are bound to them, the compiler may take them as
 # they are written too: it inlines and specialises them across each unity file instead of
 # calling every exported function through the interposable entry. And a call into another
