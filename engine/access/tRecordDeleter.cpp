@@ -222,16 +222,24 @@ bool tRecordDeleter::SettledWithoutSearch(long pointID, int storedClass)
     if (!NoEvidenceTables()) return false;
     // As each of the four steps does first.
     WriteKeptOf(pointID);
-    if (!HoldersStillKnown() || searched_.contains(pointID)) return false;
+    // A point searched already is left as it is; one not yet searched is marked so now (one walk
+    // of the slots for both).
+    if (!HoldersStillKnown() || !searched_.Emplace(pointID).second) return false;
     // What the four leave: the point held full for its Update unless it is full already, its
     // class known, its coordinate rows searched from now on, its row read ahead no longer given
     // and no point held as the observations' search read it.
     heldFull_ = storedClass != 3 ? pointID : 0;
     known_ = KnownClass{pointID, 3, tAccessTable::Generation(ttPoint)};
-    searched_.Emplace(pointID);
     if (!ahead_.empty()) ahead_.erase(pointID);
     afterObservations_.pointID = 0;
     return true;
+}
+
+bool tRecordDeleter::SettleWithoutWrite(long pointID, int storedClass)
+{
+    // A kept point would be written first.
+    if (!keptPoints_.empty() && keptPoints_.contains(pointID)) return false;
+    return SettledWithoutSearch(pointID, storedClass);
 }
 
 bool tRecordDeleter::MayHoldRows(tAccessTable& table)
@@ -559,5 +567,31 @@ void tRecordDeleter::WriteKept()
     }
     NECoordinates().AppendTogether(coordinates);
     Points().UpdateTogether(points);
-    if (kept_.empty()) storedCopies_.clear();
+    if (kept_.empty()) {
+        storedCopies_.clear();
+        // The next turn keeps its rows in the room just written, still in the cache.
+        kept_.swap(writing_);
+        kept_.clear();
+    }
+}
+
+tRecordDeleter::Kept& tRecordDeleter::BeginKept(const tZorPointTbl& stored)
+{
+    Touch(stored.PointID);
+    if (kept_.capacity() == 0) kept_.reserve(tAccessTable::kReadTogether);
+    const tZorPointTbl* storedRow = &stored;
+    if (!IsRowAhead(storedRow)) storedRow = &storedCopies_.emplace_back(stored);
+    return kept_.emplace_back(tNECoordinateTbl{}, stored, storedRow);
+}
+
+void tRecordDeleter::EndKept(Kept& kept, const tZorPointTbl& stored)
+{
+    // As CreateAndUpdateLater settles its entry.
+    const long id = stored.PointID;
+    kept.point.PointID = stored.PointID;
+    kept.coordinate.PointID = stored.PointID;
+    kept.point.PointClass = id == heldFull_ ? 3 : stored.PointClass;
+    if (id == heldFull_) heldFull_ = 0;
+    known_ = KnownClass{};
+    keptPoints_.Emplace(id);
 }

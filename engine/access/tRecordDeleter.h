@@ -200,4 +200,42 @@ private:
     }
     WriteMarks aheadMarks_;
     std::uint64_t aheadOthers_ = 0;
+
+public:
+    // RetireOtherEvidence of a point with nothing to retire and nothing kept to write first: true
+    // when it was settled so, which writes nothing at all (no row of any table, no event), so a
+    // row read of the point before it is still the stored one. False: nothing done; the caller
+    // goes on to RetireOtherEvidence.
+    bool SettleWithoutWrite(long pointID, int storedClass);
+    // CreateAndUpdateLater with the point's new row made in the room it is kept in: `fill` is
+    // given that row, a copy of `stored`, and the new coordinate row, value-initialised, and makes
+    // them what CreateAndUpdateLater(coordinate, point, stored) would be given; nothing of the
+    // deleter is to be called from it but MakeCoordinate and Compute. When `fill` throws nothing
+    // is kept.
+    template <class Fill>
+    void CreateAndUpdateLaterMade(const tZorPointTbl& stored, Fill&& fill)
+    {
+        if (stored.PointID == 0) {
+            tZorPointTbl point = stored;
+            tNECoordinateTbl coordinate{};
+            fill(point, coordinate);
+            CreateAndUpdateLater(coordinate, point, stored);
+            return;
+        }
+        Kept& kept = BeginKept(stored);
+        try {
+            fill(kept.point, kept.coordinate);
+        } catch (...) {
+            kept_.pop_back();
+            throw;
+        }
+        EndKept(kept, stored);
+    }
+
+private:
+    // CreateAndUpdateLaterMade's two halves: the point touched and its entry made (its row a copy
+    // of the stored one, its coordinate row value-initialised), then the entry settled as
+    // CreateAndUpdateLater settles it.
+    Kept& BeginKept(const tZorPointTbl& stored);
+    void EndKept(Kept& kept, const tZorPointTbl& stored);
 };
