@@ -4,6 +4,8 @@
 #include "engine/access/tAccessTable.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 
 tRecordDeleter::tRecordDeleter() = default;
@@ -41,10 +43,11 @@ void tRecordDeleter::Touch(long pointID)
     if (!ahead_.empty()) ahead_.erase(pointID);
 }
 
-void tRecordDeleter::FindCoordinateHolders()
+void tRecordDeleter::FindCoordinateHolders(size_t points)
 {
     holdersKnown_ = true;
     searched_.clear();
+    searched_.reserve(points);
     neMarks_ = MarksOf(NECoordinates());
     llMarks_ = MarksOf(LLCoordinates());
     holdersOthers_ = OtherWritesNow();
@@ -581,7 +584,38 @@ tRecordDeleter::Kept& tRecordDeleter::BeginKept(const tZorPointTbl& stored)
     if (kept_.capacity() == 0) kept_.reserve(tAccessTable::kReadTogether);
     const tZorPointTbl* storedRow = &stored;
     if (!IsRowAhead(storedRow)) storedRow = &storedCopies_.emplace_back(stored);
-    return kept_.emplace_back(tNECoordinateTbl{}, stored, storedRow);
+    return kept_.emplace_back(Kept::TextsToTheirEnds{}, stored, storedRow);
+}
+
+namespace {
+
+// A text of a row: its bytes up to its end (the first zero byte, at most the 255 that are read of
+// it) and the zero that ends it.
+void CopyToItsEnd(char (&to)[256], const char (&from)[256])
+{
+    const size_t n = strnlen(from, 255);
+    std::memcpy(to, from, n);
+    to[n] = 0;
+}
+
+}   // namespace
+
+// The point's new row is made over the room of an earlier turn's row: only the bytes the row is
+// read by are copied (a short name touches one line of the cache, not four).
+tRecordDeleter::Kept::Kept(TextsToTheirEnds, const tZorPointTbl& p, const tZorPointTbl* s) : coordinate{}, stored(s)
+{
+    static_assert(offsetof(tZorPointTbl, Name) == sizeof(std::int32_t) &&
+                      offsetof(tZorPointTbl, Description) == offsetof(tZorPointTbl, Name) + 256 &&
+                      offsetof(tZorPointTbl, FeatureCode) == offsetof(tZorPointTbl, Description) + 256 &&
+                      offsetof(tZorPointTbl, Latitude) >= offsetof(tZorPointTbl, FeatureCode) + 256,
+                  "the point row's texts lie between its id and its numbers");
+    point.PointID = p.PointID;
+    CopyToItsEnd(point.Name, p.Name);
+    CopyToItsEnd(point.Description, p.Description);
+    CopyToItsEnd(point.FeatureCode, p.FeatureCode);
+    const size_t numbers = offsetof(tZorPointTbl, Latitude);
+    std::memcpy(reinterpret_cast<unsigned char*>(&point) + numbers, reinterpret_cast<const unsigned char*>(&p) + numbers,
+                sizeof(tZorPointTbl) - numbers);
 }
 
 void tRecordDeleter::EndKept(Kept& kept, const tZorPointTbl& stored)

@@ -62,7 +62,9 @@ public:
     // are found now in one pass of each coordinate table. DisableWGSDeleteLocalCoordinates then
     // leaves out the searches of a point that held none, while this deleter has not expanded,
     // disabled or written the point and no coordinate row was written other than through it.
-    void FindCoordinateHolders();
+    // `points`, when known, is about how many points the task moves: room to mark them searched
+    // is made at once.
+    void FindCoordinateHolders(size_t points = 0);
 
     // For a task that moves many points (a coordinate transformation): Create(coordinate, point)
     // and then Update(point, &stored) of a stored point (its PointID set), kept and written with
@@ -183,6 +185,12 @@ private:
         Kept(const tNECoordinateTbl& c, const tZorPointTbl& p, const tZorPointTbl* s) : coordinate(c), point(p), stored(s)
         {
         }
+        // The point's row a copy of `p` whose texts are copied up to their ends: the bytes after
+        // a text's end are left as the room held them. Nothing reads them: a row is written
+        // from the texts up to their ends (at most 255 bytes), and its changed columns are found
+        // by them.
+        struct TextsToTheirEnds {};
+        Kept(TextsToTheirEnds, const tZorPointTbl& p, const tZorPointTbl* s);
         tNECoordinateTbl coordinate;
         tZorPointTbl point;
         const tZorPointTbl* stored;
