@@ -64,21 +64,6 @@ struct Statement::Data {
         if (index < 0 || static_cast<size_t>(index) >= values.size()) return nullptr;
         return &values[static_cast<size_t>(index)];
     }
-    // Held's cell, to be set in place when its value differs (Changed first): one end of the run
-    // and one look-up for a position bound again. Null for a position not held yet (Value makes it).
-    Cell* HeldToSet(int index) {
-        EndRun();
-        if (index < 0 || static_cast<size_t>(index) >= values.size()) return nullptr;
-        return &values[static_cast<size_t>(index)];
-    }
-    // The held position is given another value: the next run binds it.
-    void Changed(int index) {
-        const size_t at = static_cast<size_t>(index);
-        if (!isChanged[at]) {
-            isChanged[at] = 1;
-            changed.push_back(index);
-        }
-    }
     void EndRun() {
         atRow = false;
         shape = nullptr;
@@ -137,30 +122,16 @@ Statement::~Statement() = default;
 // A position set to the value it holds is left as it is: a statement run again and again with
 // rows of much the same values binds only the values that differ from the run before.
 void Statement::BindNull(int index) {
-    if (Cell* c = d_->HeldToSet(index)) {
-        if (c->kind == Cell::Null) return;
-        d_->Changed(index);
-        c->SetNull();
-        return;
-    }
+    if (const Cell* c = d_->Held(index); c && c->kind == Cell::Null) return;
     d_->Value(index).SetNull();
 }
 void Statement::BindInt(int index, std::int64_t value) {
-    if (Cell* c = d_->HeldToSet(index)) {
-        if (c->kind == Cell::Int && c->i == value) return;
-        d_->Changed(index);
-        c->SetInt(value);
-        return;
-    }
+    if (const Cell* c = d_->Held(index); c && c->kind == Cell::Int && c->i == value) return;
     d_->Value(index).SetInt(value);
 }
 void Statement::BindReal(int index, double value) {
-    if (Cell* c = d_->HeldToSet(index)) {
-        if (c->kind == Cell::Real && std::memcmp(&c->d, &value, sizeof value) == 0) return;
-        d_->Changed(index);
-        c->SetReal(value);
+    if (const Cell* c = d_->Held(index); c && c->kind == Cell::Real && std::memcmp(&c->d, &value, sizeof value) == 0)
         return;
-    }
     d_->Value(index).SetReal(value);
 }
 void Statement::BindText(int index, std::string_view value) {
