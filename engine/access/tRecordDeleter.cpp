@@ -43,11 +43,10 @@ void tRecordDeleter::Touch(long pointID)
     if (!ahead_.empty()) ahead_.erase(pointID);
 }
 
-void tRecordDeleter::FindCoordinateHolders(size_t points)
+void tRecordDeleter::FindCoordinateHolders()
 {
     holdersKnown_ = true;
     searched_.clear();
-    searched_.reserve(points);
     neMarks_ = MarksOf(NECoordinates());
     llMarks_ = MarksOf(LLCoordinates());
     holdersOthers_ = OtherWritesNow();

@@ -62,9 +62,7 @@ public:
     // are found now in one pass of each coordinate table. DisableWGSDeleteLocalCoordinates then
     // leaves out the searches of a point that held none, while this deleter has not expanded,
     // disabled or written the point and no coordinate row was written other than through it.
-    // `points`, when known, is about how many points the task moves: room to mark them searched
-    // is made at once.
-    void FindCoordinateHolders(size_t points = 0);
+    void FindCoordinateHolders();
 
     // For a task that moves many points (a coordinate transformation): Create(coordinate, point)
     // and then Update(point, &stored) of a stored point (its PointID set), kept and written with

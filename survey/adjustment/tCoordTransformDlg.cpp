@@ -405,7 +405,7 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
             }
         }
         // Which points hold coordinate rows is found once for the run.
-        deleter.FindCoordinateHolders(static_cast<size_t>(std::max(total, 0L)));
+        deleter.FindCoordinateHolders();
         long n = 0;
         if (selectionOnly) {
             // The selected points are read ahead, a few hundred together.
