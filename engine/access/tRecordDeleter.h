@@ -214,7 +214,8 @@ public:
     // goes on to RetireOtherEvidence.
     bool SettleWithoutWrite(long pointID, int storedClass);
     // CreateAndUpdateLater with the point's new row made in the room it is kept in: `fill` is
-    // given that row, a copy of `stored`, and the new coordinate row, value-initialised, and makes
+    // given that row, a copy of `stored` (its texts up to their ends, as Kept's
+    // TextsToTheirEnds copies them), and the new coordinate row, value-initialised, and makes
     // them what CreateAndUpdateLater(coordinate, point, stored) would be given; nothing of the
     // deleter is to be called from it but MakeCoordinate and Compute. When `fill` throws nothing
     // is kept.
@@ -240,8 +241,8 @@ public:
 
 private:
     // CreateAndUpdateLaterMade's two halves: the point touched and its entry made (its row a copy
-    // of the stored one, its coordinate row value-initialised), then the entry settled as
-    // CreateAndUpdateLater settles it.
+    // of the stored one, texts up to their ends; its coordinate row value-initialised), then the
+    // entry settled as CreateAndUpdateLater settles it.
     Kept& BeginKept(const tZorPointTbl& stored);
     void EndKept(Kept& kept, const tZorPointTbl& stored);
 };
