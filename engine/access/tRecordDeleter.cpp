@@ -4,6 +4,8 @@
 #include "engine/access/tAccessTable.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 
 tRecordDeleter::tRecordDeleter() = default;
@@ -222,16 +224,24 @@ bool tRecordDeleter::SettledWithoutSearch(long pointID, int storedClass)
     if (!NoEvidenceTables()) return false;
     // As each of the four steps does first.
     WriteKeptOf(pointID);
-    if (!HoldersStillKnown() || searched_.contains(pointID)) return false;
+    // A point searched already is left as it is; one not yet searched is marked so now (one walk
+    // of the slots for both).
+    if (!HoldersStillKnown() || !searched_.Emplace(pointID).second) return false;
     // What the four leave: the point held full for its Update unless it is full already, its
     // class known, its coordinate rows searched from now on, its row read ahead no longer given
     // and no point held as the observations' search read it.
     heldFull_ = storedClass != 3 ? pointID : 0;
     known_ = KnownClass{pointID, 3, tAccessTable::Generation(ttPoint)};
-    searched_.Emplace(pointID);
     if (!ahead_.empty()) ahead_.erase(pointID);
     afterObservations_.pointID = 0;
     return true;
+}
+
+bool tRecordDeleter::SettleWithoutWrite(long pointID, int storedClass)
+{
+    // A kept point would be written first.
+    if (!keptPoints_.empty() && keptPoints_.contains(pointID)) return false;
+    return SettledWithoutSearch(pointID, storedClass);
 }
 
 bool tRecordDeleter::MayHoldRows(tAccessTable& table)
@@ -559,5 +569,62 @@ void tRecordDeleter::WriteKept()
     }
     NECoordinates().AppendTogether(coordinates);
     Points().UpdateTogether(points);
-    if (kept_.empty()) storedCopies_.clear();
+    if (kept_.empty()) {
+        storedCopies_.clear();
+        // The next turn keeps its rows in the room just written, still in the cache.
+        kept_.swap(writing_);
+        kept_.clear();
+    }
+}
+
+tRecordDeleter::Kept& tRecordDeleter::BeginKept(const tZorPointTbl& stored)
+{
+    Touch(stored.PointID);
+    if (kept_.capacity() == 0) kept_.reserve(tAccessTable::kReadTogether);
+    const tZorPointTbl* storedRow = &stored;
+    if (!IsRowAhead(storedRow)) storedRow = &storedCopies_.emplace_back(stored);
+    return kept_.emplace_back(Kept::TextsToTheirEnds{}, stored, storedRow);
+}
+
+namespace {
+
+// A text of a row: its bytes up to its end (the first zero byte, at most the 255 that are read of
+// it) and the zero that ends it.
+void CopyToItsEnd(char (&to)[256], const char (&from)[256])
+{
+    const size_t n = strnlen(from, 255);
+    std::memcpy(to, from, n);
+    to[n] = 0;
+}
+
+}   // namespace
+
+// The point's new row is made over the room of an earlier turn's row: only the bytes the row is
+// read by are copied (a short name touches one line of the cache, not four).
+tRecordDeleter::Kept::Kept(TextsToTheirEnds, const tZorPointTbl& p, const tZorPointTbl* s) : coordinate{}, stored(s)
+{
+    static_assert(offsetof(tZorPointTbl, Name) == sizeof(std::int32_t) &&
+                      offsetof(tZorPointTbl, Description) == offsetof(tZorPointTbl, Name) + 256 &&
+                      offsetof(tZorPointTbl, FeatureCode) == offsetof(tZorPointTbl, Description) + 256 &&
+                      offsetof(tZorPointTbl, Latitude) >= offsetof(tZorPointTbl, FeatureCode) + 256,
+                  "the point row's texts lie between its id and its numbers");
+    point.PointID = p.PointID;
+    CopyToItsEnd(point.Name, p.Name);
+    CopyToItsEnd(point.Description, p.Description);
+    CopyToItsEnd(point.FeatureCode, p.FeatureCode);
+    const size_t numbers = offsetof(tZorPointTbl, Latitude);
+    std::memcpy(reinterpret_cast<unsigned char*>(&point) + numbers, reinterpret_cast<const unsigned char*>(&p) + numbers,
+                sizeof(tZorPointTbl) - numbers);
+}
+
+void tRecordDeleter::EndKept(Kept& kept, const tZorPointTbl& stored)
+{
+    // As CreateAndUpdateLater settles its entry.
+    const long id = stored.PointID;
+    kept.point.PointID = stored.PointID;
+    kept.coordinate.PointID = stored.PointID;
+    kept.point.PointClass = id == heldFull_ ? 3 : stored.PointClass;
+    if (id == heldFull_) heldFull_ = 0;
+    known_ = KnownClass{};
+    keptPoints_.Emplace(id);
 }

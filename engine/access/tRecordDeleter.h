@@ -183,6 +183,12 @@ private:
         Kept(const tNECoordinateTbl& c, const tZorPointTbl& p, const tZorPointTbl* s) : coordinate(c), point(p), stored(s)
         {
         }
+        // The point's row a copy of `p` whose texts are copied up to their ends: the bytes after
+        // a text's end are left as the room held them. Nothing reads them: a row is written
+        // from the texts up to their ends (at most 255 bytes), and its changed columns are found
+        // by them.
+        struct TextsToTheirEnds {};
+        Kept(TextsToTheirEnds, const tZorPointTbl& p, const tZorPointTbl* s);
         tNECoordinateTbl coordinate;
         tZorPointTbl point;
         const tZorPointTbl* stored;
@@ -200,4 +206,43 @@ private:
     }
     WriteMarks aheadMarks_;
     std::uint64_t aheadOthers_ = 0;
+
+public:
+    // RetireOtherEvidence of a point with nothing to retire and nothing kept to write first: true
+    // when it was settled so, which writes nothing at all (no row of any table, no event), so a
+    // row read of the point before it is still the stored one. False: nothing done; the caller
+    // goes on to RetireOtherEvidence.
+    bool SettleWithoutWrite(long pointID, int storedClass);
+    // CreateAndUpdateLater with the point's new row made in the room it is kept in: `fill` is
+    // given that row, a copy of `stored` (its texts up to their ends, as Kept's
+    // TextsToTheirEnds copies them), and the new coordinate row, value-initialised, and makes
+    // them what CreateAndUpdateLater(coordinate, point, stored) would be given; nothing of the
+    // deleter is to be called from it but MakeCoordinate and Compute. When `fill` throws nothing
+    // is kept.
+    template <class Fill>
+    void CreateAndUpdateLaterMade(const tZorPointTbl& stored, Fill&& fill)
+    {
+        if (stored.PointID == 0) {
+            tZorPointTbl point = stored;
+            tNECoordinateTbl coordinate{};
+            fill(point, coordinate);
+            CreateAndUpdateLater(coordinate, point, stored);
+            return;
+        }
+        Kept& kept = BeginKept(stored);
+        try {
+            fill(kept.point, kept.coordinate);
+        } catch (...) {
+            kept_.pop_back();
+            throw;
+        }
+        EndKept(kept, stored);
+    }
+
+private:
+    // CreateAndUpdateLaterMade's two halves: the point touched and its entry made (its row a copy
+    // of the stored one, texts up to their ends; its coordinate row value-initialised), then the
+    // entry settled as CreateAndUpdateLater settles it.
+    Kept& BeginKept(const tZorPointTbl& stored);
+    void EndKept(Kept& kept, const tZorPointTbl& stored);
 };

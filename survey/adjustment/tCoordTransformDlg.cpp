@@ -210,17 +210,18 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
                                        tPointConverter* shown, tPointConverter* back)
 {
     using namespace coord_transform;
-    tZorPointTbl row = read;
     // The row read stays the stored one while no point row is written, through the access tables
     // or otherwise.
     const tAccessContext* context = tAccessContext::Current();
-    const tTableWrites pointsAt = tTableWrites::Now(ttPoint);
-    if (IsNullDouble(row.Northing) || IsNullDouble(row.Easting)) return 1;
-    if (Refused(row.HorizontalQuality) || Refused(row.ElevationQuality) || Refused(row.EllipsoidHeightQuality))
+    if (IsNullDouble(read.Northing) || IsNullDouble(read.Easting)) return 1;
+    if (Refused(read.HorizontalQuality) || Refused(read.ElevationQuality) || Refused(read.EllipsoidHeightQuality))
         return 0;
 
-    double east = row.Easting, north = row.Northing;
+    // The point's new grid position (movedEast, movedNorth as the report shows them; newEast,
+    // newNorth as the point stores them).
+    double east = read.Easting, north = read.Northing;
     double movedEast = east, movedNorth = north;
+    double newEast = east, newNorth = north;
     if (shown && back) {
         // Moved where the secondary system shows the point; only the grid position changes.
         tNEEH position;
@@ -233,41 +234,53 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
         position.Northing(movedNorth);
         position.Easting(movedEast);
         if (!back->ConvertNEEH(position)) return 1;
-        row.Easting = position.Easting();
-        row.Northing = position.Northing();
+        newEast = position.Easting();
+        newNorth = position.Northing();
     } else {
-        adjuster.Adjust(row.Easting, row.Northing);
-        movedEast = row.Easting;
-        movedNorth = row.Northing;
+        adjuster.Adjust(newEast, newNorth);
+        movedEast = newEast;
+        movedNorth = newNorth;
     }
 
     // Expanded, then its other evidence retired: coordinate rows, observations to it and
-    // position solutions.
-    const long id = row.PointID;
-    deleter.RetireOtherEvidence(id, row.PointClass);
+    // position solutions. A point with nothing to retire is settled without a write, so the row
+    // read is still the stored one; otherwise the point table's writes are looked at around it.
+    const long id = read.PointID;
+    const bool settled = deleter.SettleWithoutWrite(id, read.PointClass);
+    tTableWrites pointsAt;
+    if (!settled) {
+        pointsAt = tTableWrites::Now(ttPoint);
+        deleter.RetireOtherEvidence(id, read.PointClass);
+    }
 
-    tNECoordinateTbl coordinate{};
-    deleter.MakeCoordinate(row, coordinate);
-    coordinate.Northing = row.Northing;
-    coordinate.Easting = row.Easting;
-    coordinate.Elevation = row.Elevation;
-    coordinate.EllipsoidHeight = row.EllipsoidHeight;
-    coordinate.HorizontalQuality = row.HorizontalQuality;
-    coordinate.ElevationQuality = row.ElevationQuality;
-    coordinate.EllipsoidHeightQuality = row.EllipsoidHeightQuality;
-    coordinate.HorizSourceRefID = coordinate.ElevationSourceRefID = coordinate.EllipsoidHeightSourceRefID =
-        static_cast<std::int32_t>(sourceReference);
-    coordinate.ObservationStatus = 0;
-    coordinate.CoordinateUsage = 0;
-
-    deleter.Compute(row, coordinate);
+    // The moved point's row and its new coordinate row, recomputed from that row.
+    const auto make = [&](tZorPointTbl& row, tNECoordinateTbl& coordinate) {
+        row.Easting = newEast;
+        row.Northing = newNorth;
+        deleter.MakeCoordinate(row, coordinate);
+        coordinate.Northing = row.Northing;
+        coordinate.Easting = row.Easting;
+        coordinate.Elevation = row.Elevation;
+        coordinate.EllipsoidHeight = row.EllipsoidHeight;
+        coordinate.HorizontalQuality = row.HorizontalQuality;
+        coordinate.ElevationQuality = row.ElevationQuality;
+        coordinate.EllipsoidHeightQuality = row.EllipsoidHeightQuality;
+        coordinate.HorizSourceRefID = coordinate.ElevationSourceRefID = coordinate.EllipsoidHeightSourceRefID =
+            static_cast<std::int32_t>(sourceReference);
+        coordinate.ObservationStatus = 0;
+        coordinate.CoordinateUsage = 0;
+        deleter.Compute(row, coordinate);
+    };
     // The new coordinate row finds the point by its id and writes no point row. A point still as
     // read is written with the other points of its turn (WriteKept): its coordinate row and its
-    // own row each a few dozen together.
-    const bool unchanged = stored && context && tTableWrites::Now(ttPoint) == pointsAt;
+    // own row each a few dozen together, the row made where it is kept.
+    const bool unchanged = stored && context && (settled || tTableWrites::Now(ttPoint) == pointsAt);
     if (unchanged) {
-        deleter.CreateAndUpdateLater(coordinate, row, read);
+        deleter.CreateAndUpdateLaterMade(read, make);
     } else {
+        tZorPointTbl row = read;
+        tNECoordinateTbl coordinate{};
+        make(row, coordinate);
         deleter.WriteKept();
         deleter.Create(coordinate, row);
         deleter.Update(row, nullptr);
@@ -276,7 +289,7 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
     if (reporter) {
         tMacroCustomization values;
         values.Scope("$Coordinate Transformation");
-        values.Value("Name", sftName, tString(row.Name));
+        values.Value("Name", sftName, tString(read.Name));
         values.Value("OriginalEasting", sftEasting, east);
         values.Value("AdjustedEasting", sftEasting, movedEast);
         values.Value("OriginalNorthing", sftNorthing, north);

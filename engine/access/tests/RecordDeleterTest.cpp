@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -180,13 +181,18 @@ TEST(RecordDeleter, PointsReadAheadInTurnsOutOfOrderAreEachGivenOnceAsStored)
 
 namespace {
 
+// How MoveRun retires a point's evidence and keeps its rows: the four steps, the one call, or
+// the one call after a settle that writes nothing, with the rows made where they are kept.
+enum class MoveForm { FourSteps, OneCall, MadeInPlace };
+
 // A run that moves points one after another (as the coordinate transformation does), each
 // point's other evidence retired by the one call or by its four steps, then its new coordinate
 // row and its row written. Points of every class, a point holding coordinate rows, a point met
 // twice, and a coordinate row written by plain SQL in the middle of the run for a point that held
 // none when the run began; with every observation table empty, or a level run to one point.
-Strings MoveRun(bool oneCall, bool withObservation)
+Strings MoveRun(MoveForm form, bool withObservation)
 {
+    const bool oneCall = form != MoveForm::FourSteps;
     AccessTestProject project;
     const auto exec = [&](const std::string& sql) { project.Connection()->Execute(sql); };
     std::vector<long> ids;
@@ -224,6 +230,30 @@ Strings MoveRun(bool oneCall, bool withObservation)
         const tZorPointTbl read = *stored;
         tZorPointTbl row = read;
         row.Easting += 10;
+        if (form == MoveForm::MadeInPlace) {
+            // Settled without a write, or retired in full with the point table's writes looked at.
+            const bool settled = deleter.SettleWithoutWrite(id, read.PointClass);
+            const tTableWrites pointsAt = tTableWrites::Now(ttPoint);
+            if (!settled) deleter.RetireOtherEvidence(id, read.PointClass);
+            const auto make = [&](tZorPointTbl& made, tNECoordinateTbl& coordinate) {
+                made.Easting += 10;
+                deleter.MakeCoordinate(made, coordinate);
+                coordinate.Northing = made.Northing;
+                coordinate.Easting = made.Easting;
+                coordinate.ObservationStatus = 0;
+            };
+            if (settled || tTableWrites::Now(ttPoint) == pointsAt) {
+                deleter.CreateAndUpdateLaterMade(read, make);
+            } else {
+                tNECoordinateTbl coordinate{};
+                tZorPointTbl made = read;
+                make(made, coordinate);
+                deleter.WriteKept();
+                deleter.Create(coordinate, made);
+                deleter.Update(made);
+            }
+            continue;
+        }
         const tTableWrites pointsAt = tTableWrites::Now(ttPoint);
         if (oneCall) {
             deleter.RetireOtherEvidence(id, row.PointClass);
@@ -272,8 +302,9 @@ TEST(RecordDeleter, OneCallRetiresAPointsOtherEvidenceAsItsFourSteps)
 {
     for (bool withObservation : {false, true}) {
         SCOPED_TRACE(withObservation);
-        const Strings steps = MoveRun(false, withObservation);
-        EXPECT_EQ(MoveRun(true, withObservation), steps);
+        const Strings steps = MoveRun(MoveForm::FourSteps, withObservation);
+        EXPECT_EQ(MoveRun(MoveForm::OneCall, withObservation), steps);
+        EXPECT_EQ(MoveRun(MoveForm::MadeInPlace, withObservation), steps);
         // Every point full, the point met twice moved twice; of the coordinate rows before the
         // run the one of status 3 stays and the WGS-84 row is disabled; the row written by plain
         // SQL in the middle of the run is retired; one new row a point (the point met twice, its
@@ -288,3 +319,48 @@ TEST(RecordDeleter, OneCallRetiresAPointsOtherEvidenceAsItsFourSteps)
         EXPECT_EQ(steps[6], withObservation ? "level 1" : "level <null>");
     }
 }
+
+namespace {
+
+TEST(RecordDeleter, APointWhoseRowsFailToBeMadeKeepsNothing)
+{
+    // Three points moved with their rows made where they are kept; the second one's making fails
+    // half way (the row moved, the coordinate row half set): that point is left as stored with no
+    // new coordinate row, the others written as usual.
+    AccessTestProject project;
+    std::vector<long> ids;
+    for (int i = 0; i < 3; ++i) {
+        project.Connection()->Execute("INSERT INTO Point (Name, Northing, Easting, PointClass) VALUES ('M" +
+                                      std::to_string(i) + "', 100, " + std::to_string(10 * i) + ", 3)");
+        ids.push_back(std::stol(project.Column("SELECT MAX(PointID) FROM Point").at(0)));
+    }
+    tRecordDeleter deleter;
+    deleter.SkipEmptyObservationTables();
+    deleter.FindCoordinateHolders();
+    deleter.ReadPointsAhead(ids);
+    int failed = 0;
+    for (long id : ids) {
+        const tZorPointTbl* read = deleter.ReadStoredPoint(id);
+        ASSERT_NE(read, nullptr);
+        if (!deleter.SettleWithoutWrite(id, read->PointClass)) deleter.RetireOtherEvidence(id, read->PointClass);
+        try {
+            deleter.CreateAndUpdateLaterMade(*read, [&](tZorPointTbl& row, tNECoordinateTbl& coordinate) {
+                row.Easting += 5;
+                deleter.MakeCoordinate(row, coordinate);
+                coordinate.ObservationStatus = 0;
+                if (id == ids[1]) throw std::runtime_error("made half");
+            });
+        } catch (const std::runtime_error&) {
+            ++failed;
+        }
+    }
+    deleter.WriteKept();
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(project.Column("SELECT group_concat(Easting, ' ') FROM (SELECT Easting FROM Point ORDER BY PointID)"),
+              Strings{"5.0 10.0 25.0"});
+    EXPECT_EQ(project.Column("SELECT group_concat(PointID || ':' || Easting, ' ') FROM "
+                             "(SELECT PointID, Easting FROM NECoordinate ORDER BY NECoordinateID)"),
+              Strings{std::to_string(ids[0]) + ":5.0 " + std::to_string(ids[2]) + ":25.0"});
+}
+
+}   // namespace

@@ -695,6 +695,46 @@ TEST_F(AdjustmentToolsTest, ASelectionOfManyTurnsKeepsTheOrderOfItsWritesAndUndo
     EXPECT_EQ(places(), after);
 }
 
+TEST_F(AdjustmentToolsTest, TextsOfEveryLengthStayAsStoredThroughTurnsOfLongAndShortOnes)
+{
+    // 600 points, read and written in turns of 256: the first turn's texts long (up to 255 bytes),
+    // the second's short, the third's long again, so that each point's new row is made where a
+    // row of other texts was made before it. Every text stays as stored; Undo gives every row
+    // back, Redo the moved rows.
+    std::vector<std::pair<tTableType, long>> selected;
+    for (int i = 0; i < 600; ++i) {
+        const bool isLong = (i / 256) % 2 == 0;
+        const std::string n = std::to_string(i);
+        const std::string name = isLong ? std::string(200 - n.size(), 'N') + n : "s" + n;
+        const long id = Point(name.c_str(), 3000 + i, 4000 - i, 2);
+        const std::string description = isLong ? std::string(255, static_cast<char>('a' + i % 26)) : "d" + n;
+        const std::string code = isLong ? "CODE " + std::string(120, 'c') + n : (i % 3 ? "K" : "");
+        project.Execute("UPDATE Point SET Description = '" + description + "', FeatureCode = " +
+                        (code.empty() ? std::string("NULL") : "'" + code + "'") + " WHERE PointID = " + std::to_string(id));
+        selected.push_back({ttPoint, id});
+    }
+    Select(selected);
+    tUndoManager* undo = project.Master().TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->Clear();
+    const std::string texts = "SELECT PointID, Name, Description, FeatureCode, typeof(FeatureCode) FROM Point ORDER BY 1";
+    const Strings textsBefore = project.Rows(texts);
+    const Strings before = project.Rows("SELECT * FROM Point ORDER BY 1");
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 2, -1, 0, 1), false, true), 1);
+    EXPECT_EQ(project.Rows(texts), textsBefore);
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM Point WHERE abs(Easting - (4002 - (Northing + 1 - 3000))) < 1e-6"),
+              Strings{"600"});
+    const std::string places = "SELECT PointID, Northing, Easting, Elevation, PointClass FROM Point ORDER BY 1";
+    const Strings after = project.Rows(places);
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(project.Rows("SELECT * FROM Point ORDER BY 1"), before);
+    ASSERT_TRUE(undo->CanRedo());
+    undo->Redo();
+    EXPECT_EQ(project.Rows(texts), textsBefore);
+    EXPECT_EQ(project.Rows(places), after);
+}
+
 TEST_F(AdjustmentToolsTest, AProjectStoringASouthWestGridAndHeightsInFeetMovesInMetresAndUndoesToTheStoredBytes)
 {
     // The database keeps grid coordinates in the axes of a zone that increases south and west
