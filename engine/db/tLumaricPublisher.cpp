@@ -65,6 +65,17 @@ void* tCRUDEvent::Row() {
     return row;
 }
 
+long tCRUDEvent::TableID() {
+    const void* lookup = tViewLookup::Current();
+    if (!tableKnown_ || tableLookup_ != lookup || tableView_ != handle.viewID) {
+        tableID_ = static_cast<std::int32_t>(handle.TableID());
+        tableLookup_ = lookup;
+        tableView_ = handle.viewID;
+        tableKnown_ = true;
+    }
+    return tableID_;
+}
+
 // ---- tLumaricPublisherBase -----------------------------------------------------------------------
 tLumaricPublisherBase::~tLumaricPublisherBase() {
     for (Entry* e : entries_) delete e;
@@ -105,7 +116,8 @@ void tLumaricPublisherBase::Publish(void* event) {
         }
     } leave{this, bit};
     if (!bit) return;
-    for (Entry* e : entries_) e->mask &= ~bit;
+    // No entry holds this level's bit here: the publication that last used the level cleared it
+    // from every entry as it left, and entries subscribed since start unmarked.
     size_t i = 0;
     while (i < entries_.size()) {
         Entry* e = entries_[i];
@@ -147,4 +159,8 @@ void tTableCRUDPublisher::PublishToTable(long tableID, tCRUDEvent* event) {
     if (p && p->SubscriberCount() > 0) p->Publish(event);
 }
 
-void tTableCRUDPublisher::Publish(tCRUDEvent* event) { PublishToTable(event->handle.TableID(), event); }
+void tTableCRUDPublisher::Publish(tCRUDEvent* event) {
+    // Without a table's subscriber there is nothing to look up.
+    if (publishers_.empty()) return;
+    PublishToTable(event->TableID(), event);
+}

@@ -84,6 +84,16 @@ public:
     tSurveyPacket* packet = nullptr;
     void* row = nullptr;
     std::unique_ptr<tCRUDRowCopy> rowCopy;   // the row read through the row source
+
+    // The handle's table id (tRecordHandle::TableID), looked up once for all the subscribers of
+    // the event: again only when the handle's view or the installed view look-up has changed.
+    long TableID();
+
+private:
+    const void* tableLookup_ = nullptr;   // the view look-up and view the table id was found with
+    std::int32_t tableView_ = 0;
+    std::int32_t tableID_ = 0;
+    bool tableKnown_ = false;
 };
 
 struct tSystemEvent {
