@@ -236,6 +236,15 @@ tSurveyPacket* tSurveyPacket::NewUnset(const tSurveyPacketDefn* definition)
         tSurveyPacket* packet = kept->kept.back();
         kept->kept.pop_back();
         kept->used = ++packets.uses;
+        // Room given back hundreds of packets ago is out of the cache by the time it is taken: the
+        // next packet's record (its header asked for one call ahead) and the header of the one
+        // after it are asked for now, to be at hand when they are taken.
+        if (const std::size_t left = kept->kept.size(); left > 0) {
+            const tSurveyPacket* next = kept->kept[left - 1];
+            const std::int32_t bytes = std::min<std::int32_t>(next->size_, 4096);
+            for (std::int32_t at = 0; at < bytes; at += 64) __builtin_prefetch(next->record_ + at, 1);
+            if (left > 1) __builtin_prefetch(kept->kept[left - 2], 1);
+        }
         // As the record's calloc leaves it: every field, tag and byte between them zero.
         std::memset(packet->record_, 0, static_cast<size_t>(size));
         packet->definition_ = definition;
