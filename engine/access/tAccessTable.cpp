@@ -2012,18 +2012,20 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
         for (size_t f = 0; f < s.imageColumns.size(); ++f)
             if (s.imageColumns[f] == column) markField(f);
     };
+    // The few columns asked for, found among the many that are not.
+    const auto each = [&](auto&& f) {
+        for (size_t i = columns.find('1'); i != std::string::npos; i = columns.find('1', i + 1)) f(i);
+    };
     if (id == s.lastRead && s.lastReadNulls.size() == columns.size()) {
         // The row as Read last read it, with no write through this table since.
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == '1') mark(i, s.lastReadNulls[i] == '1');
+        each([&](size_t i) { mark(i, s.lastReadNulls[i] == '1'); });
         return true;
     }
     if (const std::size_t* together = s.togetherNulls.find(id); together && columns.size() == layout_->columns.size() &&
                                                                  *together + columns.size() <= s.togetherNullMarks.size()) {
         // As ReadTogether read it, with no write of the row through this table since.
         const char* marks = s.togetherNullMarks.data() + *together;
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == '1') mark(i, marks[i] == '1');
+        each([&](size_t i) { mark(i, marks[i] == '1'); });
         return true;
     }
     std::unique_ptr<ado::Statement>& st = s.nullsOf[columns];
