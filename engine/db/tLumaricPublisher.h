@@ -125,7 +125,7 @@ private:
     };
     int depth_ = 0;               // publications running; level n marks with bit n
     std::uint64_t changes_ = 0;   // counts subscriptions and removals
-    std::vector<Entry*> entries_;
+    std::vector<Entry> entries_;  // side by side: a publication reads every entry's mark
 };
 
 template <class T>
