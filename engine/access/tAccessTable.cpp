@@ -780,6 +780,11 @@ struct tAccessTable::Statements {
     };
     std::vector<ImageRun> imageRuns;
     std::vector<int> imageOthers;
+    // The columns of the last written list PublishBeforeEditFrom was given that may hold a stored
+    // null or a stored empty text (whole numbers and texts it writes), learned again when the
+    // list differs.
+    std::string zeroCandidatesOf;
+    std::vector<size_t> zeroCandidates;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -1522,16 +1527,25 @@ void tAccessTable::PublishBeforeEditFrom(const void* stored, long id, const std:
         // that an undo writes the column back as stored.
         const unsigned char* before = static_cast<const unsigned char*>(stored);
         const size_t n = layout_->columns.size();
-        std::string& zeros = statements_->zeros;
-        zeros.assign(n, '0');
+        Statements& s = *statements_;
+        // A run's rows write the same columns: those that can hold a null are listed once.
+        if (s.zeroCandidatesOf != written) {
+            s.zeroCandidatesOf = written;
+            s.zeroCandidates.clear();
+            for (size_t i = 1; i < n && i < written.size(); ++i)
+                if (written[i] == '1' && layout_->columns[i].kind != tRowColumnKind::Double)
+                    s.zeroCandidates.push_back(i);
+        }
+        std::string& zeros = s.zeros;
         bool anyZero = false;
-        for (size_t i = 1; i < n; ++i)
-            if (written[i] == '1' && (AccessWholeNumberIsZero(layout_->columns[i], before) ||
-                                      (layout_->columns[i].kind == tRowColumnKind::Text &&
-                                       before[layout_->columns[i].offset] == 0))) {
+        for (const size_t i : s.zeroCandidates) {
+            const tRowColumn& c = layout_->columns[i];
+            if (AccessWholeNumberIsZero(c, before) || (c.kind == tRowColumnKind::Text && before[c.offset] == 0)) {
+                if (!anyZero) zeros.assign(n, '0');
                 zeros[i] = '1';
                 anyZero = true;
             }
+        }
         tSurveyPacket* image = ImageOf(stored);
         if (image && anyZero && !MarkStoredNulls(*image, id, zeros)) {
             delete image;
@@ -1998,18 +2012,20 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
         for (size_t f = 0; f < s.imageColumns.size(); ++f)
             if (s.imageColumns[f] == column) markField(f);
     };
+    // The few columns asked for, found among the many that are not.
+    const auto each = [&](auto&& f) {
+        for (size_t i = columns.find('1'); i != std::string::npos; i = columns.find('1', i + 1)) f(i);
+    };
     if (id == s.lastRead && s.lastReadNulls.size() == columns.size()) {
         // The row as Read last read it, with no write through this table since.
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == '1') mark(i, s.lastReadNulls[i] == '1');
+        each([&](size_t i) { mark(i, s.lastReadNulls[i] == '1'); });
         return true;
     }
     if (const std::size_t* together = s.togetherNulls.find(id); together && columns.size() == layout_->columns.size() &&
                                                                  *together + columns.size() <= s.togetherNullMarks.size()) {
         // As ReadTogether read it, with no write of the row through this table since.
         const char* marks = s.togetherNullMarks.data() + *together;
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == '1') mark(i, marks[i] == '1');
+        each([&](size_t i) { mark(i, marks[i] == '1'); });
         return true;
     }
     std::unique_ptr<ado::Statement>& st = s.nullsOf[columns];
@@ -2124,10 +2140,14 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
         case tRowColumnKind::Long:
         case tRowColumnKind::Short:
         case tRowColumnKind::Double: break;   // copied in their runs
-        case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); continue;
+        case tRowColumnKind::Byte:
+            // A flag field of one byte (char, boolean or byte) holds the 0 or 1 as SetField puts it.
+            if (field.size == 1) *to = *p != 0 ? 1 : 0;
+            else packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0));
+            continue;
         case tRowColumnKind::Text: {
             // A row holds at most 255 bytes of a text: one that long may have been cut.
-            const size_t length = strnlen(reinterpret_cast<const char*>(p), 255);
+            const size_t length = *p == 0 ? 0 : strnlen(reinterpret_cast<const char*>(p), 255);
             if (length >= 255) return nullptr;
             if (field.fixedText && field.size > 0) {
                 // As SetField writes a text into a fixed field (cut to the field, ended by a zero,

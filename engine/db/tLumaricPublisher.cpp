@@ -65,20 +65,28 @@ void* tCRUDEvent::Row() {
     return row;
 }
 
-// ---- tLumaricPublisherBase -----------------------------------------------------------------------
-tLumaricPublisherBase::~tLumaricPublisherBase() {
-    for (Entry* e : entries_) delete e;
+long tCRUDEvent::TableID() {
+    const void* lookup = tViewLookup::Current();
+    if (!tableKnown_ || tableLookup_ != lookup || tableView_ != handle.viewID) {
+        tableID_ = static_cast<std::int32_t>(handle.TableID());
+        tableLookup_ = lookup;
+        tableView_ = handle.viewID;
+        tableKnown_ = true;
+    }
+    return tableID_;
 }
 
+// ---- tLumaricPublisherBase -----------------------------------------------------------------------
+tLumaricPublisherBase::~tLumaricPublisherBase() = default;
+
 void tLumaricPublisherBase::Subscribe(void* object, void* callback) {
-    entries_.push_back(new Entry{0, object, callback});
+    entries_.push_back(Entry{0, object, callback});
     ++changes_;
 }
 
 void tLumaricPublisherBase::Unsubscribe(void* object, void* callback) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
-        if ((*it)->object == object && (*it)->callback == callback) {
-            delete *it;
+        if (it->object == object && it->callback == callback) {
             entries_.erase(it);
             break;
         }
@@ -86,8 +94,8 @@ void tLumaricPublisherBase::Unsubscribe(void* object, void* callback) {
 }
 
 int tLumaricPublisherBase::IsASubscriber(void* object, void* callback) const {
-    for (const Entry* e : entries_)
-        if (e->object == object && e->callback == callback) return 1;
+    for (const Entry& e : entries_)
+        if (e.object == object && e.callback == callback) return 1;
     return 0;
 }
 
@@ -100,19 +108,23 @@ void tLumaricPublisherBase::Publish(void* event) {
         tLumaricPublisherBase* p;
         std::uint32_t bit;
         ~Leave() {
-            for (Entry* e : p->entries_) e->mask &= ~bit;
+            for (Entry& e : p->entries_) e.mask &= ~bit;
             --p->depth_;
         }
     } leave{this, bit};
     if (!bit) return;
-    for (Entry* e : entries_) e->mask &= ~bit;
+    // No entry holds this level's bit here: the publication that last used the level cleared it
+    // from every entry as it left, and entries subscribed since start unmarked.
     size_t i = 0;
     while (i < entries_.size()) {
-        Entry* e = entries_[i];
+        Entry& e = entries_[i];
         std::uint64_t before = changes_;
-        if (!(e->mask & bit)) {
-            e->mask |= bit;
-            Dispatch(e->object, e->callback, event);
+        if (!(e.mask & bit)) {
+            e.mask |= bit;
+            // The entry may move while its callback runs (a subscription made or removed).
+            void* const object = e.object;
+            void* const callback = e.callback;
+            Dispatch(object, callback, event);
         }
         // A change of the list during the callback: walk again from the start; delivered entries
         // are skipped by their mark.
@@ -147,4 +159,8 @@ void tTableCRUDPublisher::PublishToTable(long tableID, tCRUDEvent* event) {
     if (p && p->SubscriberCount() > 0) p->Publish(event);
 }
 
-void tTableCRUDPublisher::Publish(tCRUDEvent* event) { PublishToTable(event->handle.TableID(), event); }
+void tTableCRUDPublisher::Publish(tCRUDEvent* event) {
+    // Without a table's subscriber there is nothing to look up.
+    if (publishers_.empty()) return;
+    PublishToTable(event->TableID(), event);
+}

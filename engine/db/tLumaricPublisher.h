@@ -84,6 +84,16 @@ public:
     tSurveyPacket* packet = nullptr;
     void* row = nullptr;
     std::unique_ptr<tCRUDRowCopy> rowCopy;   // the row read through the row source
+
+    // The handle's table id (tRecordHandle::TableID), looked up once for all the subscribers of
+    // the event: again only when the handle's view or the installed view look-up has changed.
+    long TableID();
+
+private:
+    const void* tableLookup_ = nullptr;   // the view look-up and view the table id was found with
+    std::int32_t tableView_ = 0;
+    std::int32_t tableID_ = 0;
+    bool tableKnown_ = false;
 };
 
 struct tSystemEvent {
@@ -115,7 +125,7 @@ private:
     };
     int depth_ = 0;               // publications running; level n marks with bit n
     std::uint64_t changes_ = 0;   // counts subscriptions and removals
-    std::vector<Entry*> entries_;
+    std::vector<Entry> entries_;  // side by side: a publication reads every entry's mark
 };
 
 template <class T>

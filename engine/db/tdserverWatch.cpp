@@ -223,7 +223,7 @@ void KodrinServer::OnChange(tCRUDEvent* event)
     tCommandActionType type = 0;
     if (!undoManager_->ActionInProgress(type))
         return;
-    const long table = event->Handle().TableID();
+    const long table = event->TableID();
     switch (event->Kind()) {
     case eBeforeEdit: {
         void* row = nullptr;

@@ -9,7 +9,9 @@
 #include "engine/records/PacketStreamIO.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -137,19 +139,62 @@ void tSurveyPacket::SetDefinitionUnset(const tSurveyPacketDefn* definition)
 namespace {
 
 // The packets of fixed-size fields given back on this thread, each without its definition (the
-// definition may go before the thread ends), its record and its marks' room kept.
+// definition may go before the thread ends), its record and its marks' room kept. They are kept by
+// the size of their record, so that the packets of one table (an action's images) are not kept
+// from their room by those of another (the images an undo made of other tables' rows): a few
+// sizes, a few hundred packets of each; a size given back when every place is taken replaces the
+// size used least recently.
 struct tRecycledPackets {
     static constexpr std::size_t kMost = 512;
-    std::vector<tSurveyPacket*> kept;
+    static constexpr std::size_t kSizes = 4;
+    struct Size {
+        std::int32_t size = 0;
+        std::uint64_t used = 0;   // the use count when packets of the size were last given or taken
+        std::vector<tSurveyPacket*> kept;
+    };
+    std::array<Size, kSizes> sizes;
+    std::uint64_t uses = 0;
     // False once the thread's packets are gone: a packet given back later (a record freed as the
     // program ends) is deleted, and none is taken.
     bool open = true;
     ~tRecycledPackets()
     {
         open = false;
+        for (Size& s : sizes) {
+            std::vector<tSurveyPacket*> packets;
+            packets.swap(s.kept);
+            for (tSurveyPacket* p : packets) delete p;
+        }
+    }
+    // The packets kept of the size; null when none of it are.
+    Size* Of(std::int32_t size)
+    {
+        for (Size& s : sizes)
+            if (s.size == size && !s.kept.empty()) return &s;
+        return nullptr;
+    }
+    // The place for packets of the size: its own, an empty one or the one used least recently,
+    // whose packets are deleted.
+    Size& For(std::int32_t size)
+    {
+        for (Size& s : sizes)
+            if (s.size == size) return s;
+        Size* least = nullptr;
+        for (Size& s : sizes)
+            if (s.kept.empty()) {
+                least = &s;
+                break;
+            }
+        if (!least) {
+            least = &sizes[0];
+            for (Size& s : sizes)
+                if (s.used < least->used) least = &s;
+        }
         std::vector<tSurveyPacket*> packets;
-        packets.swap(kept);
+        packets.swap(least->kept);
         for (tSurveyPacket* p : packets) delete p;
+        least->size = size;
+        return *least;
     }
 };
 
@@ -166,24 +211,40 @@ void tSurveyPacket::Recycle(tSurveyPacket* packet)
     if (!packet) return;
     tRecycledPackets& packets = RecycledPackets();
     if (!packets.open || !packet->record_ || !packet->definition_ || packet->definition_->HasObjects() ||
-        packets.kept.size() >= tRecycledPackets::kMost) {
+        packet->size_ <= 0) {
         delete packet;
         return;
     }
+    tRecycledPackets::Size& kept = packets.For(packet->size_);
+    if (kept.kept.size() >= tRecycledPackets::kMost) {
+        delete packet;
+        return;
+    }
+    kept.used = ++packets.uses;
     packet->definition_ = nullptr;
     packet->tags_ = nullptr;
     packet->nulls_.clear();
-    packets.kept.push_back(packet);
+    kept.kept.push_back(packet);
 }
 
 tSurveyPacket* tSurveyPacket::NewUnset(const tSurveyPacketDefn* definition)
 {
     tRecycledPackets& packets = RecycledPackets();
     const auto size = static_cast<std::int32_t>(definition->RecordSize());
-    if (packets.open && !definition->HasObjects() && size > 0 && !packets.kept.empty() &&
-        packets.kept.back()->size_ == size) {
-        tSurveyPacket* packet = packets.kept.back();
-        packets.kept.pop_back();
+    tRecycledPackets::Size* kept = packets.open && !definition->HasObjects() && size > 0 ? packets.Of(size) : nullptr;
+    if (kept) {
+        tSurveyPacket* packet = kept->kept.back();
+        kept->kept.pop_back();
+        kept->used = ++packets.uses;
+        // Room given back hundreds of packets ago is out of the cache by the time it is taken: the
+        // next packet's record (its header asked for one call ahead) and the header of the one
+        // after it are asked for now, to be at hand when they are taken.
+        if (const std::size_t left = kept->kept.size(); left > 0) {
+            const tSurveyPacket* next = kept->kept[left - 1];
+            const std::int32_t bytes = std::min<std::int32_t>(next->size_, 4096);
+            for (std::int32_t at = 0; at < bytes; at += 64) __builtin_prefetch(next->record_ + at, 1);
+            if (left > 1) __builtin_prefetch(kept->kept[left - 2], 1);
+        }
         // As the record's calloc leaves it: every field, tag and byte between them zero.
         std::memset(packet->record_, 0, static_cast<size_t>(size));
         packet->definition_ = definition;

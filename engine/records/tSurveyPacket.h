@@ -107,8 +107,8 @@ private:
 
 public:
     // A packet no longer needed, given back for its room: one of fixed-size fields is kept by the
-    // thread (a few hundred at most) for the next NewUnset of a definition of its record's size;
-    // any other is deleted. Null is ignored.
+    // thread (a few hundred at most of each of a few record sizes) for the next NewUnset of a
+    // definition of its record's size; any other is deleted. Null is ignored.
     static void Recycle(tSurveyPacket* packet);
     // A new packet as SetDefinitionUnset leaves one (every byte of its record zero, no marks),
     // in the room of a packet given back where one of the same size is kept.

@@ -397,7 +397,10 @@ void tUndoManager::Record(tCRUDEvent* event)
     }
     pendingDelete_.reset();
     if (suppress_ != 0 || undo_->actionTypes.empty() || undo_->actionTypes.back() == 0) return;
-    tUndoRecord r;
+    if (!rowRecord_) rowRecord_ = std::make_unique<tUndoRecord>();
+    tUndoRecord& r = *rowRecord_;
+    r.Clear();   // as a new record (a stack that could not keep the last one left it whole)
+    r.kind = urNone;
     r.typeFlags = undo_->actionTypes.back();
     r.handle = event->Handle();
     // The record takes the old row's packet over from the event, which no longer holds it: a

@@ -146,6 +146,9 @@ private:
     tString failureCause_;
     // A deletion heard before it happened, kept until the database confirms it.
     std::unique_ptr<tUndoRecord> pendingDelete_;
+    // The record Record fills for each row event, made once: the stack takes what it holds and
+    // leaves it cleared.
+    std::unique_ptr<tUndoRecord> rowRecord_;
 };
 
 // An action as a scope: begun when constructed (unless told not to), ended when destroyed unless

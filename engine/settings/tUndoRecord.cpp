@@ -60,10 +60,14 @@ tUndoRecord& tUndoRecord::operator=(tUndoRecord&& o) noexcept
 void tUndoRecord::Release()
 {
     // The image's room serves the next image made (a spill frees hundreds at a time).
-    tSurveyPacket::Recycle(image);
-    image = nullptr;
-    delete command;
-    command = nullptr;
+    if (image) {
+        tSurveyPacket::Recycle(image);
+        image = nullptr;
+    }
+    if (command) {
+        delete command;
+        command = nullptr;
+    }
 }
 
 void tUndoRecord::Clear()

@@ -128,6 +128,59 @@ TEST(PublisherTest, TablePublisherAndEvents) {
     tCRUDRowSource::SetCurrent(nullptr);
 }
 
+TEST(PublisherTest, AnEventReachesTheTableOfItsHandleAsTheHandleAndTheLookUpChange) {
+    // Views 10 to 19 belong to table 10 + view % 3, or to table 20 + view % 3 in the other look-up.
+    struct Lookup : tViewLookup {
+        long base = 10;
+        mutable int asked = 0;
+        long TableID(long viewID) const override {
+            ++asked;
+            return viewID >= 10 && viewID < 20 ? base + viewID % 3 : 0;
+        }
+        tTableType TableTypeFromViewID(long) const override { return ttNone; }
+        long ViewIDFromTableType(tTableType) const override { return 0; }
+    } first, second;
+    second.base = 20;
+    const tViewLookup* before = tViewLookup::SetCurrent(&first);
+    tTableCRUDPublisher tables;
+    struct Hits {
+        std::vector<long> tables;
+        long table = 0;
+        static void On(void* self, tCRUDEvent*) {
+            auto* h = static_cast<Hits*>(self);
+            h->tables.push_back(h->table);
+        }
+    } t10, t11, t21;
+    t10.table = 10;
+    t11.table = 11;
+    t21.table = 21;
+    tables.Subscribe(10, &t10, Hits::On);
+    tables.Subscribe(11, &t11, Hits::On);
+    tables.Subscribe(21, &t21, Hits::On);
+    tCRUDEvent event(eAfterEdit, 12, 5);
+    // Each step: the event's view, the look-up installed, the table it must reach.
+    const struct {
+        long view;
+        const Lookup* lookup;
+        long table;
+    } steps[] = {{12, &first, 10}, {12, &first, 10}, {13, &first, 11}, {13, &second, 21}, {15, &first, 10}, {4, &first, 0}};
+    for (const auto& step : steps) {
+        event.handle.viewID = static_cast<std::int32_t>(step.view);
+        tViewLookup::SetCurrent(step.lookup);
+        EXPECT_EQ(event.TableID(), step.table) << step.view;
+        EXPECT_EQ(event.TableID(), event.Handle().TableID()) << step.view;
+        tables.Publish(&event);
+    }
+    EXPECT_EQ(t10.tables.size(), 3u);
+    EXPECT_EQ(t11.tables.size(), 1u);
+    EXPECT_EQ(t21.tables.size(), 1u);
+    // The handle unchanged, the table is not asked for again by the event's subscribers.
+    const int asked = first.asked;
+    for (int i = 0; i < 3; ++i) tables.Publish(&event);
+    EXPECT_EQ(first.asked, asked);
+    tViewLookup::SetCurrent(before);
+}
+
 namespace {
 struct ScriptedTarget : KodrinNotificationTarget {
     std::vector<std::string> calls;

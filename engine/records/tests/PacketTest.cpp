@@ -441,6 +441,41 @@ TEST(SurveyPacket, APacketInTheRoomOfOneGivenBackIsAsNew)
     }
 }
 
+TEST(SurveyPacket, PacketsGivenBackOfOtherSizesLeaveARecordSizesRoomToIt)
+{
+    // An undo gives back the images of several tables (a point edit's and the coordinate rows'
+    // deletions): the room of one table's packets is taken again after many of another's were
+    // given back, and after a full stack's worth of them.
+    const auto define = [](tSurveyPacketDefn& d, int nameSize) {
+        d.AddField("Id", Col(sftRecordID));
+        d.AddField("Name", Col(sftName, nameSize));
+        d.AddField("North", Col(sftNorthing));
+    };
+    tSurveyPacketDefn point(1), coordinate(1), third(1);
+    define(point, 97);
+    define(coordinate, 141);
+    define(third, 43);
+    ASSERT_NE(point.RecordSize(), coordinate.RecordSize());
+    for (const int others : {10, 600}) {
+        tSurveyPacket* pointRoom = tSurveyPacket::NewUnset(&point);
+        tSurveyPacket::Recycle(pointRoom);
+        std::vector<tSurveyPacket*> given;
+        for (int i = 0; i < others; ++i) given.push_back(tSurveyPacket::NewUnset(&coordinate));
+        for (tSurveyPacket* p : given) tSurveyPacket::Recycle(p);
+        std::unique_ptr<tSurveyPacket> again(tSurveyPacket::NewUnset(&point));
+        EXPECT_EQ(again.get(), pointRoom) << others << " packets of another size given back after it";
+        EXPECT_EQ(again->Definition(), &point);
+        // The other size's room is taken again as well, and a third size takes a place of its own.
+        std::unique_ptr<tSurveyPacket> third1(tSurveyPacket::NewUnset(&third));
+        tSurveyPacket* thirdRoom = third1.get();
+        tSurveyPacket::Recycle(third1.release());
+        std::unique_ptr<tSurveyPacket> other(tSurveyPacket::NewUnset(&coordinate));
+        if (others < 100) EXPECT_EQ(other.get(), given.back());
+        std::unique_ptr<tSurveyPacket> third2(tSurveyPacket::NewUnset(&third));
+        EXPECT_EQ(third2.get(), thirdRoom);
+    }
+}
+
 TEST(SurveyPacket, NullWholeNumbersSurviveCopiesAndTheStreamForm)
 {
     // Whole numbers that stand for stored nulls keep their marks through a copy and the stream
