@@ -2,6 +2,7 @@
 #include "platform/ado/AdoData.h"
 #include "platform/ado/Adox.h"
 #include "platform/ado/JetSql.h"
+#include "platform/ado/WalFiles.h"
 
 #include <sqlite3.h>
 
@@ -801,7 +802,8 @@ void Connection::Open(const std::string& connection) {
     std::string problem = connFileProblem(path);
     if (!problem.empty()) Raise(adErrCannotOpenFile, problem);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Through the layer that writes the log's frames of a commit together (WalFiles.cpp).
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, WalFileSystem());
     if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
         Raise(adErrCannotOpenFile, "The database '" + path + "' is read-only; it can only be opened when it may be written.");
