@@ -225,6 +225,28 @@ TEST_F(LogWrites, ACheckpointAndAReopenKeepEveryRow) {
     EXPECT_TRUE(RowsOfTheCommandLineProgram() == Expected(1500));
 }
 
+// Another program that reads the project while two connections of this one have it open (the
+// second opened after the first) leaves the log in place: the commits after its read reach the
+// disk and are there when the project is opened again.
+TEST_F(LogWrites, AnotherProgramReadingTheOpenProjectLeavesItsLog) {
+    auto w = Open();
+    auto second = Open();
+    w->BeginTrans();
+    Add(w, 1, 100);
+    w->CommitTrans();
+    EXPECT_TRUE(RowsOfTheCommandLineProgram() == Expected(100));
+    EXPECT_TRUE(fs::exists(path + "-wal"));
+    w->BeginTrans();
+    Add(w, 101, 200);
+    w->CommitTrans();
+    EXPECT_TRUE(Rows(second) == Expected(200));
+    EXPECT_TRUE(RowsOnDisk("after-commit") == Expected(200));
+    second->Close();
+    w->Close();
+    auto again = Open();
+    EXPECT_EQ(Rows(again).size(), Expected(200).size());
+}
+
 // A log that cannot grow (the file size limit of the process: the system refuses the write) fails
 // the operation whose frames could not be written, with the engine's message, and nothing of the
 // transaction reaches any reader or the files on disk.
