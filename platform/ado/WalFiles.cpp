@@ -14,7 +14,8 @@
 //   that a failed write fails the commit itself: the engine makes the commit known only after its
 //   frames were written without an error (the memory barrier cannot report one);
 // - a write whose bytes cannot be written fails, and bytes already taken stay in the buffer and
-//   fail each later operation on the log until they are written.
+//   fail each later operation on the log until they are written, or until the connection gives
+//   up its write lock: they belong to no commit then, and another connection may write the log.
 // The log of a database opened without shared memory (exclusive locking) is written as it comes.
 #include "platform/ado/WalFiles.h"
 
@@ -221,6 +222,19 @@ int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** ou
 }
 
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    // The write lock given up (the first of the index's locks): the connection's transaction is
+    // over, and another may write the log next. Bytes of its log that still cannot be written
+    // belong to no commit (a commit's frames are written at once or the commit fails) and are
+    // given up, never written later over another connection's frames.
+    if (offset == 0 && n > 0 && (flags & SQLITE_SHM_UNLOCK) && (flags & SQLITE_SHM_EXCLUSIVE)) {
+        std::lock_guard<std::mutex> all(gLogsMutex);
+        for (LayerFile* l : gLogs) {
+            std::lock_guard<std::mutex> hold(l->mutex);
+            if (l->database != Of(f) || WriteBuffer(l) == SQLITE_OK) continue;
+            l->used = 0;
+            l->writeAfterNext = false;
+        }
+    }
     SettleAllLogs();
     return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
 }

@@ -118,7 +118,7 @@ struct LogWrites : ::testing::Test {
 
     // The rows as the command-line program reads them, one "name:note" a line.
     std::vector<std::string> RowsOfTheCommandLineProgram() {
-        std::string out = Output("sqlite3 '" + path + "' \"SELECT Name || ':' || Note FROM Point ORDER BY PointID\"");
+        std::string out = Output("sqlite3 -cmd '.log stderr' '" + path + "' \"SELECT Name || ':' || Note FROM Point ORDER BY PointID\"");
         std::vector<std::string> rows;
         size_t at = 0;
         for (size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) rows.push_back(out.substr(at, end - at));
@@ -290,6 +290,42 @@ TEST_F(LogWrites, ALogThatCannotGrowFailsTheCommitOrTheRead) {
         after->Close();
         EXPECT_TRUE(RowsOnDisk(std::string("after ") + c.what) == Expected(0)) << c.what;
     }
+}
+
+// The frames of a transaction that could not be written when it failed are given up with it: they
+// are never written later over the frames another program committed in their place.
+TEST_F(LogWrites, FramesOfAFailedTransactionNeverOverwriteTheNextCommit) {
+    std::vector<std::string> expected = Expected(0);
+    for (int i = 1; i <= 300; ++i) expected.push_back("c" + std::to_string(i) + ":" + std::string(1500, 'z'));
+    ChildResult r = suite_testing::RunChild(
+        [&](int fd) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            auto w = Open();
+            w->Execute("PRAGMA cache_size=30");
+            struct rlimit lim {512 * 1024, RLIM_INFINITY};   // the hard limit kept, so the soft one can go back
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            std::string d = Described([&] {
+                w->BeginTrans();
+                Add(w, 1, 2000);
+            });
+            if (w->TransactionLevel() > 0) w->RollbackTrans();
+            lim = {RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            // Another program commits its frames where the failed ones were to go.
+            std::string sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                              "INSERT INTO Point (Name, Note) SELECT 'c' || i, replace(hex(zeroblob(750)), '0', 'z') FROM n";
+            std::string out = Output("sqlite3 '" + path + "' \"" + sql + "\" 2>&1");
+            Say(fd, (d.empty() ? "no error" : d) + "|" + out + "|");
+            Say(fd, Rows(w) == expected ? "same" : "differs");
+            w->Close();
+            return 0;
+        },
+        60);
+    ASSERT_EQ(r.status, 0) << r.text;
+    EXPECT_NE(r.text.find("|same"), std::string::npos) << r.text;
+    auto after = Open();
+    EXPECT_EQ(Integrity(after), "ok");
+    EXPECT_TRUE(Rows(after) == expected);
 }
 
 }   // namespace
