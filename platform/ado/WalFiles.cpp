@@ -111,7 +111,8 @@ int LogWrite(LayerFile* l, const void* data, int n, sqlite3_int64 at) {
     if (!gather) {
         int rc = WriteBuffer(l);
         if (rc == SQLITE_OK) rc = l->real->pMethods->xWrite(l->real, data, n, at);
-        l->writeAfterNext = false;
+        // Should a page follow a commit header written here after all, it goes at once too.
+        l->writeAfterNext = commitHeader;
         return rc;
     }
     if (l->used != 0 && (at != l->start + static_cast<sqlite3_int64>(l->used) || l->used + n > kBufferBytes)) {
