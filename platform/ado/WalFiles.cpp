@@ -35,8 +35,8 @@ namespace ado {
 
 namespace {
 
-// The system's file layer writes at most 128 KiB less one byte a call (it cuts a longer length),
-// so the buffer holds 124 KiB: some 30 frames of 4 KiB pages.
+// The engine's own layer over the system's files writes at most 128 KiB less one byte a call (it
+// cuts a longer length and reports a full disk), so the buffer holds 124 KiB: 30 frames of 4 KiB.
 constexpr std::size_t kBufferBytes = 124 * 1024;
 constexpr int kFrameHeaderBytes = 24;
 constexpr sqlite3_int64 kLogHeaderBytes = 32;
