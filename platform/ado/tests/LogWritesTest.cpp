@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -101,14 +102,20 @@ struct LogWrites : ::testing::Test {
         return Text(c->Execute("PRAGMA integrity_check"), 0);
     }
 
+    // A file of the open database copied by another program: a descriptor of it opened and closed
+    // in this one would drop the engine's locks, which belong to the process.
+    static void Copy(const std::string& from, const std::string& to) {
+        ASSERT_EQ(std::system(("cp '" + from + "' '" + to + "'").c_str()), 0) << from;
+    }
+
     // The database and its log as they lie on disk, copied to a folder of their own (as a program
     // stopped at this moment leaves them) and opened there: the engine rebuilds the log's index
     // from the frames whose checksums hold.
     std::vector<std::string> RowsOnDisk(const std::string& name) {
         fs::path copy = fs::path(dir.path()) / name;
         fs::create_directories(copy);
-        fs::copy_file(path, copy / "log.MDB");
-        if (fs::exists(path + "-wal")) fs::copy_file(path + "-wal", copy / "log.MDB-wal");
+        Copy(path, (copy / "log.MDB").string());
+        if (fs::exists(path + "-wal")) Copy(path + "-wal", (copy / "log.MDB-wal").string());
         auto c = Open((copy / "log.MDB").string());
         EXPECT_EQ(Integrity(c), "ok") << name;
         auto rows = Rows(c);
@@ -118,7 +125,7 @@ struct LogWrites : ::testing::Test {
 
     // The rows as the command-line program reads them, one "name:note" a line.
     std::vector<std::string> RowsOfTheCommandLineProgram() {
-        std::string out = Output("sqlite3 -cmd '.log stderr' '" + path + "' \"SELECT Name || ':' || Note FROM Point ORDER BY PointID\"");
+        std::string out = Output("sqlite3 '" + path + "' \"SELECT Name || ':' || Note FROM Point ORDER BY PointID\"");
         std::vector<std::string> rows;
         size_t at = 0;
         for (size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) rows.push_back(out.substr(at, end - at));
@@ -206,7 +213,7 @@ TEST_F(LogWrites, ACheckpointAndAReopenKeepEveryRow) {
     w->Execute("PRAGMA wal_checkpoint(TRUNCATE)");
     EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
     fs::create_directories(dir.file("alone"));
-    fs::copy_file(path, dir.file("alone/log.MDB"));
+    Copy(path, dir.file("alone/log.MDB"));
     {
         auto alone = Open(dir.file("alone/log.MDB"));
         EXPECT_TRUE(Rows(alone) == Expected(1200));
