@@ -279,6 +279,13 @@ struct ConnectionData {
     std::vector<StoredQuery> StoredQueries();
     void EnsureStoredQueryTable();
     bool TableExists(const std::string& name);
+
+    // The open database file's device and inode, counted among the files open in the process.
+    std::uint64_t fileDevice = 0;
+    std::uint64_t fileInode = 0;
+    bool fileCounted = false;
+    void CountFile(const std::string& file);
+    void UncountFile();
 };
 
 inline constexpr const char* kStoredQueryTable = "_StoredQueries";

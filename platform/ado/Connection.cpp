@@ -2,6 +2,7 @@
 #include "platform/ado/AdoData.h"
 #include "platform/ado/Adox.h"
 #include "platform/ado/JetSql.h"
+#include "platform/ado/WalFiles.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +15,9 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -349,6 +353,40 @@ CachedStatement::~CachedStatement() {
 ConnectionData::~ConnectionData() {
     ClearCache();
     if (db) sqlite3_close_v2(db);
+    UncountFile();
+}
+
+namespace {
+// The database files the connections of the process have open, by device and inode, with their
+// count of connections. The system's record locks, by which the engine tells that a database is
+// in use, belong to the process: closing any descriptor of the file drops every one of them, and
+// another program that then opens and closes the database takes it for unused and deletes its log,
+// with the frames of the commits still to come. Such a file is not opened again to be checked.
+std::mutex gOpenFilesMutex;
+std::map<std::pair<std::uint64_t, std::uint64_t>, int> gOpenFiles;
+
+bool FileOpenInProcess(const struct stat& sb) {
+    std::lock_guard<std::mutex> hold(gOpenFilesMutex);
+    return gOpenFiles.count({static_cast<std::uint64_t>(sb.st_dev), static_cast<std::uint64_t>(sb.st_ino)}) != 0;
+}
+}   // namespace
+
+void ConnectionData::CountFile(const std::string& file) {
+    struct stat sb {};
+    if (fileCounted || ::stat(file.c_str(), &sb) != 0) return;
+    fileDevice = static_cast<std::uint64_t>(sb.st_dev);
+    fileInode = static_cast<std::uint64_t>(sb.st_ino);
+    std::lock_guard<std::mutex> hold(gOpenFilesMutex);
+    ++gOpenFiles[{fileDevice, fileInode}];
+    fileCounted = true;
+}
+
+void ConnectionData::UncountFile() {
+    if (!fileCounted) return;
+    std::lock_guard<std::mutex> hold(gOpenFilesMutex);
+    auto it = gOpenFiles.find({fileDevice, fileInode});
+    if (it != gOpenFiles.end() && --it->second == 0) gOpenFiles.erase(it);
+    fileCounted = false;
 }
 
 std::shared_ptr<const JetStatement> ConnectionData::Translate(const std::string& jet) {
@@ -757,15 +795,9 @@ std::uint32_t connBigEndian(const unsigned char* p, int n) {
     return v;
 }
 
-// Why the file at path cannot be a database this layer opens for writing; empty when it may be.
-// Only what can be told without the engine: the engine's own checks follow.
-std::string connFileProblem(const std::string& path) {
-    struct stat sb {};
-    if (path.empty()) return "No database file is named.";
-    if (::stat(path.c_str(), &sb) != 0) return "Could not find file '" + path + "'.";
-    if (S_ISDIR(sb.st_mode)) return "'" + path + "' is a folder, not a database file.";
-    if (!S_ISREG(sb.st_mode)) return "'" + path + "' is not a database file.";
-    if (sb.st_size == 0) return "'" + path + "' is empty: it is not a database.";
+// Why the header of the database file at path shows it is no database, or a damaged one; empty
+// when it may be one.
+std::string connHeaderProblem(const std::string& path, const struct stat& sb) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return "'" + path + "' cannot be read: " + std::strerror(errno);
     unsigned char header[100] = {};
@@ -782,6 +814,24 @@ std::string connFileProblem(const std::string& path) {
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return "The database '" + path + "' is damaged: its header is invalid.";
     if (countValid && static_cast<std::uint64_t>(sb.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
         return "The database '" + path + "' is damaged: the file is shorter than the database it holds (truncated).";
+    return {};
+}
+
+// Why the file at path cannot be a database this layer opens for writing; empty when it may be.
+// Only what can be told without the engine: the engine's own checks follow.
+std::string connFileProblem(const std::string& path) {
+    struct stat sb {};
+    if (path.empty()) return "No database file is named.";
+    if (::stat(path.c_str(), &sb) != 0) return "Could not find file '" + path + "'.";
+    if (S_ISDIR(sb.st_mode)) return "'" + path + "' is a folder, not a database file.";
+    if (!S_ISREG(sb.st_mode)) return "'" + path + "' is not a database file.";
+    if (sb.st_size == 0) return "'" + path + "' is empty: it is not a database.";
+    // A database another connection of the process has open passed these checks; its locks
+    // would not survive a descriptor of it opened and closed here.
+    if (!FileOpenInProcess(sb)) {
+        std::string problem = connHeaderProblem(path, sb);
+        if (!problem.empty()) return problem;
+    }
     if (::access(path.c_str(), W_OK) != 0)
         return "The database '" + path + "' is read-only; it can only be opened when it may be written.";
     // The write-ahead log and its index are made beside the database.
@@ -801,7 +851,8 @@ void Connection::Open(const std::string& connection) {
     std::string problem = connFileProblem(path);
     if (!problem.empty()) Raise(adErrCannotOpenFile, problem);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Through the layer that writes the log's frames of a commit together (WalFiles.cpp).
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, WalFileSystem());
     if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
         Raise(adErrCannotOpenFile, "The database '" + path + "' is read-only; it can only be opened when it may be written.");
@@ -885,6 +936,7 @@ void Connection::Open(const std::string& connection) {
     d_->db = db;
     d_->wal = wal;
     d_->path = path;
+    d_->CountFile(path);
     d_->transactionLevel = 0;
     d_->storedQueryTableKnown = false;
 }
@@ -901,6 +953,7 @@ void Connection::Close() {
     d_->ClearCache();
     sqlite3_close_v2(d_->db);
     d_->db = nullptr;
+    d_->UncountFile();
 }
 
 long Connection::State() const { return d_->db ? adStateOpen : adStateClosed; }

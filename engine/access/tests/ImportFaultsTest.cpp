@@ -469,7 +469,8 @@ void InstallKillingFileSystem(int afterWrites)
 // An import killed at chosen points leaves none or all of its points, in a sound database.
 TEST_F(ImportFaults, AnImportKilledAtAnyPointLeavesNoneOrAll)
 {
-    constexpr int kPoints = 1000;
+    // Enough points for a log of several writes when its frames are written together.
+    constexpr int kPoints = 10000;
     enum Where { AfterRow, InCommitHook, AtLogWrite };
     struct Case {
         const char* what;
