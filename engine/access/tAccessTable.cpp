@@ -781,10 +781,10 @@ struct tAccessTable::Statements {
     std::vector<ImageRun> imageRuns;
     std::vector<int> imageOthers;
     // ReadTurns' statements that take each row in one call (ado_take_row), of a list of ids and of
-    // a range; the declared types and names of the table's columns as `togetherRange` gives them,
-    // found anew for each read; for each row of a turn, where its null marks begin and whether it
-    // is to be read again through a record set.
-    std::unique_ptr<ado::Statement> taken, takenRange;
+    // a range; the declared types and names of the table's columns as `together` gives them,
+    // found anew for each read through a statement of no rows (`columns`); for each row of a turn,
+    // where its null marks begin and whether it is to be read again through a record set.
+    std::unique_ptr<ado::Statement> taken, takenRange, columns;
     std::vector<ado::DataTypeEnum> takenTypes;
     std::vector<std::string> takenNames;
     std::vector<std::pair<std::size_t, bool>> takenMarks;
@@ -1286,7 +1286,9 @@ bool tAccessTable::ReadTurns(const std::vector<long>& ids, const std::function<u
     // The rows are taken as the engine makes them, every column's value in one call a row
     // (ado_take_row), where the table's columns begin with the row structure's in its order;
     // otherwise a row's columns are asked for one by one.
-    s.togetherRange->DescribeColumns(s.takenTypes, s.takenNames);
+    if (!s.columns)
+        s.columns = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM " + table + " WHERE 0 = 1");
+    s.columns->DescribeColumns(s.takenTypes, s.takenNames);
     bool taking = s.takenNames.size() >= n;
     for (size_t i = 0; taking && i < n; ++i) taking = s.takenNames[i] == names_[i];
     if (taking && !s.taken) {
