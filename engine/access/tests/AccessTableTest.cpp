@@ -1230,3 +1230,61 @@ TEST(AccessTable, RowsReadTogetherHoldWhatARowReadAloneHoldsWhateverTheTablesCol
         }
     }
 }
+
+// A text read together holds the bytes a record set gives, cut to 255 and zero after them: plain
+// ASCII of every length round the cut, the highest ASCII byte, a zero byte inside, bytes above
+// ASCII.
+TEST(AccessTable, TextsReadTogetherHoldTheBytesARecordSetGives)
+{
+    AccessTestProject project;
+    tAccessTable points(ttPoint);
+    const std::string cases[] = {
+        "", "a", "seven77", "eight888", std::string(254, 'x'), std::string(255, 'y'), std::string(256, 'z'),
+        std::string(300, 'w'), "del\x7F", std::string("a\0b", 3), "caf\xC3\xA9", std::string(254, 'v') + "\xC3\xA9",
+    };
+    std::vector<long> ids;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        tZorPointTbl p{};
+        std::snprintf(p.Name, sizeof p.Name, "T%zu", i);
+        ids.push_back(points.Append(&p));
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(project.Connection()->DataSource().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE Point SET Description = ? WHERE PointID = ?", -1, &st, nullptr), SQLITE_OK);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            sqlite3_bind_text(st, 1, cases[i].data(), static_cast<int>(cases[i].size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, ids[i]);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    auto recordSetText = [&](long id) {
+        auto rs = ado::Recordset::Create();
+        rs->Open("SELECT [Description] FROM [Point] WHERE [PointID] = " + std::to_string(id), project.Connection(),
+                 ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+        std::string text = static_cast<std::string>(static_cast<_bstr_t>(rs->GetField(0L).Value()));
+        std::vector<char> held(256, 0);
+        size_t n = std::min<size_t>(text.size(), 255);
+        while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        std::memcpy(held.data(), text.data(), n);
+        return held;
+    };
+    size_t k = 0;
+    tZorPointTbl row;
+    std::memset(&row, 0x5A, sizeof row);
+    points.ReadTogether(ids, &row, [&] {
+        const auto expected = recordSetText(row.PointID);
+        EXPECT_EQ(std::memcmp(row.Description, expected.data(), 256), 0) << k << ": " << cases[k].size();
+        tZorPointTbl alone;
+        std::memset(&alone, 0x5A, sizeof alone);
+        EXPECT_EQ(points.Read(row.PointID, &alone), 1);
+        EXPECT_EQ(std::memcmp(alone.Description, expected.data(), 256), 0) << k;
+        ++k;
+        return true;
+    });
+    EXPECT_EQ(k, std::size(cases));
+}
