@@ -785,6 +785,14 @@ struct tAccessTable::Statements {
     // list differs.
     std::string zeroCandidatesOf;
     std::vector<size_t> zeroCandidates;
+    // ReadTurns' statements that take each row in one call (ado_take_row), of a list of ids and of
+    // a range; the declared types and names of the table's columns as `together` gives them,
+    // found anew for each read through a statement of no rows (`columns`); for each row of a turn,
+    // where its null marks begin and whether it is to be read again through a record set.
+    std::unique_ptr<ado::Statement> taken, takenRange, columns;
+    std::vector<ado::DataTypeEnum> takenTypes;
+    std::vector<std::string> takenNames;
+    std::vector<std::pair<std::size_t, bool>> takenMarks;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -1006,14 +1014,16 @@ bool tAccessTable::PackRow(ado::Statement& st, std::string& out, std::string* nu
     return true;
 }
 
-bool tAccessTable::StoreRow(ado::Statement& st, unsigned char* row, char* nulls)
+namespace {
+
+// Stores a row's values (ado::Statement::Columns) into the row structure and its null marks ('1'
+// for a stored null); false when a value is one only a record set reads as it should, the marks
+// set all the same.
+bool AccessStoreValues(const tRowLayout& layout, const ado::Statement::Value* values, unsigned char* row, char* nulls)
 {
-    const size_t n = layout_->columns.size();
-    std::vector<ado::Statement::Value>& values = statements_->values;
-    if (values.size() < n) values.resize(n);
-    st.Columns(0, static_cast<int>(n), values.data());
+    const size_t n = layout.columns.size();
     bool plain = true;
-    const tRowColumn* columns = layout_->columns.data();
+    const tRowColumn* columns = layout.columns.data();
     for (size_t i = 0; i < n; ++i) {
         const ado::Statement::Value& value = values[i];
         const bool null = value.kind == ado::Statement::kNull;
@@ -1048,7 +1058,18 @@ bool tAccessTable::StoreRow(ado::Statement& st, unsigned char* row, char* nulls)
         }
         if (!AccessStoreStatementCell(c, value, row)) plain = false;
     }
-    if (plain) return true;
+    return plain;
+}
+
+}   // namespace
+
+bool tAccessTable::StoreRow(ado::Statement& st, unsigned char* row, char* nulls)
+{
+    const size_t n = layout_->columns.size();
+    std::vector<ado::Statement::Value>& values = statements_->values;
+    if (values.size() < n) values.resize(n);
+    st.Columns(0, static_cast<int>(n), values.data());
+    if (AccessStoreValues(*layout_, values.data(), row, nulls)) return true;
     // Read again through a record set, by the row's id.
     std::memset(row, 0, layout_->size);
     return ReadThroughRecordset(static_cast<long>(st.ColumnInt(0)), row) != 0;
@@ -1253,20 +1274,80 @@ bool tAccessTable::ReadTurns(const std::vector<long>& ids, const std::function<u
     s.togetherNullMarks.clear();
     if (ids.empty()) return true;
     s.togetherNulls.reserve(ids.size());
-    if (!s.together) {
-        std::string markers;
-        for (size_t i = 0; i < kReadTogether; ++i) markers += i ? ", ?" : "?";
-        s.together = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM [" + AccessTableName(type_) +
-                                                                                  "] WHERE [" + names_[0] + "] IN (" +
-                                                                                  markers + ") ORDER BY [" + names_[0] + "]");
-    }
+    const std::string table = "[" + AccessTableName(type_) + "]", key = "[" + names_[0] + "]";
+    std::string markers;
+    const auto listed = [&]() -> const std::string& {
+        if (markers.empty())
+            for (size_t i = 0; i < kReadTogether; ++i) markers += i ? ", ?" : "?";
+        return markers;
+    };
+    if (!s.together)
+        s.together = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM " + table + " WHERE " + key +
+                                                                                  " IN (" + listed() + ") ORDER BY " + key);
     if (!s.togetherRange)
-        s.togetherRange = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM [" +
-                                                                                       AccessTableName(type_) + "] WHERE [" +
-                                                                                       names_[0] + "] BETWEEN ? AND ? ORDER BY [" +
-                                                                                       names_[0] + "]");
-    std::vector<long> turn;
+        s.togetherRange = std::make_unique<ado::Statement>(
+            context_->Connection(), "SELECT * FROM " + table + " WHERE " + key + " BETWEEN ? AND ? ORDER BY " + key);
     const size_t n = layout_->columns.size(), size = layout_->size;
+    // The rows are taken as the engine makes them, every column's value in one call a row
+    // (ado_take_row), where the table's columns begin with the row structure's in its order;
+    // otherwise a row's columns are asked for one by one.
+    if (!s.columns)
+        s.columns = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM " + table + " WHERE 0 = 1");
+    s.columns->DescribeColumns(s.takenTypes, s.takenNames);
+    bool taking = s.takenNames.size() >= n;
+    for (size_t i = 0; taking && i < n; ++i) taking = s.takenNames[i] == names_[i];
+    if (taking && !s.taken) {
+        std::string values;
+        for (size_t i = 0; i < n; ++i) values += (i ? ", [" : "[") + names_[i] + "]";
+        s.taken = std::make_unique<ado::Statement>(context_->Connection(), "SELECT ado_take_row(" + values + ") FROM " +
+                                                                               table + " WHERE " + key + " IN (" +
+                                                                               listed() + ") ORDER BY " + key);
+        s.takenRange = std::make_unique<ado::Statement>(context_->Connection(), "SELECT ado_take_row(" + values +
+                                                                                    ") FROM " + table + " WHERE " + key +
+                                                                                    " BETWEEN ? AND ? ORDER BY " + key);
+    }
+    // A turn's reading: each row stored into the next room, its null marks kept; a row with a
+    // value only a record set reads as it should is read again through one, after the statement
+    // (`again`, the row left out when that read fails).
+    struct Turn {
+        tAccessTable& table;
+        Statements& s;
+        const std::vector<long>& ids;
+        bool range;
+        unsigned char* rows;
+        std::vector<long>& read;
+        size_t n, size;
+        bool oddKey = false;
+        // A row of the statement: false when it is none of the turn's or the turn is full.
+        bool Wanted(long id) const
+        {
+            if (range && !std::binary_search(ids.begin(), ids.end(), id)) return false;
+            return read.size() < ids.size();
+        }
+        static void Take(void* context, const ado::Statement::Value* values, int count)
+        {
+            Turn& t = *static_cast<Turn*>(context);
+            if (t.oddKey) return;
+            // The table's key is a whole number; a turn meeting a row whose key is not is read
+            // again as the columns one by one read it.
+            if (count < static_cast<int>(t.n) || values[0].kind != ado::Statement::kInt) {
+                t.oddKey = true;
+                return;
+            }
+            const long id = static_cast<long>(values[0].i);
+            if (!t.Wanted(id)) return;
+            // The stored nulls as the columns hold them, also of a row read again through a
+            // record set.
+            Statements& s = t.s;
+            const size_t marks = s.togetherNullMarks.size();
+            s.togetherNullMarks.resize(marks + t.n);
+            const bool plain = AccessStoreValues(*t.table.layout_, values, t.rows + t.read.size() * t.size,
+                                                 s.togetherNullMarks.data() + marks);
+            s.takenMarks.emplace_back(marks, !plain);
+            t.read.push_back(id);
+        }
+    };
+    std::vector<long> turn;
     std::vector<long> read;
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
         // Each turn's rows are read before the first is handed over, so that a visitor may write.
@@ -1278,33 +1359,77 @@ bool tAccessTable::ReadTurns(const std::vector<long>& ids, const std::function<u
         // the rows between them passed over; others by the list of ids, whose markers past the
         // last id repeat it.
         const bool range = turn.back() - turn.front() < 2 * static_cast<long>(turn.size());
-        ado::Statement& st = range ? *s.togetherRange : *s.together;
-        if (range) {
-            st.BindInt(0, turn.front());
-            st.BindInt(1, turn.back());
-        } else {
-            for (size_t i = 0; i < kReadTogether; ++i)
-                st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
-        }
+        const auto bind = [&](ado::Statement& st) {
+            if (range) {
+                st.BindInt(0, turn.front());
+                st.BindInt(1, turn.back());
+            } else {
+                for (size_t i = 0; i < kReadTogether; ++i)
+                    st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
+            }
+        };
         read.clear();
         // Room for each id of the turn once: a row is read once.
         unsigned char* rows = room(turn.size());
-        while (st.Step()) {
-            const long id = static_cast<long>(st.ColumnInt(0));
-            if (range && !std::binary_search(turn.begin(), turn.end(), id)) continue;
-            if (read.size() == turn.size()) continue;
-            // The stored nulls as the columns hold them, also of a row read again through a
-            // record set.
-            const size_t marks = s.togetherNullMarks.size();
-            s.togetherNullMarks.resize(marks + n);
-            if (!StoreRow(st, rows + read.size() * size, s.togetherNullMarks.data() + marks)) {
-                s.togetherNullMarks.resize(marks);
-                continue;
+        Turn t{*this, s, turn, range, rows, read, n, size};
+        const size_t turnMarks = s.togetherNullMarks.size();
+        bool plain = !taking;
+        if (taking) {
+            ado::Statement& st = range ? *s.takenRange : *s.taken;
+            bind(st);
+            s.takenMarks.clear();
+            {
+                ado::RowTakerScope scope(s.takenTypes.data(), static_cast<int>(s.takenTypes.size()), &Turn::Take, &t);
+                try {
+                    while (st.Step()) {}
+                } catch (...) {
+                    if (scope.failure) std::rethrow_exception(scope.failure);
+                    throw;
+                }
             }
-            s.togetherNulls.add(id, marks);
-            read.push_back(id);
+            if (t.oddKey) {
+                // Read again as a row's columns one by one.
+                s.togetherNullMarks.resize(turnMarks);
+                read.clear();
+                plain = true;
+            } else {
+                size_t kept = 0;
+                for (size_t k = 0; k < read.size(); ++k) {
+                    const auto [marks, again] = s.takenMarks[k];
+                    unsigned char* row = rows + k * size;
+                    if (again) {
+                        // Read again through a record set, by the row's id.
+                        std::memset(row, 0, size);
+                        if (!ReadThroughRecordset(read[k], row)) continue;
+                    }
+                    const long id = read[k];
+                    if (kept != k) {
+                        std::memmove(rows + kept * size, row, size);
+                        read[kept] = id;
+                    }
+                    ++kept;
+                    s.togetherNulls.add(id, marks);
+                }
+                read.resize(kept);
+            }
         }
-        st.Reset();
+        if (plain) {
+            ado::Statement& st = range ? *s.togetherRange : *s.together;
+            bind(st);
+            while (st.Step()) {
+                const long id = static_cast<long>(st.ColumnInt(0));
+                if (!t.Wanted(id)) continue;
+                const size_t marks = s.togetherNullMarks.size();
+                s.togetherNullMarks.resize(marks + n);
+                if (!StoreRow(st, rows + read.size() * size, s.togetherNullMarks.data() + marks)) {
+                    s.togetherNullMarks.resize(marks);
+                    continue;
+                }
+                s.togetherNulls.add(id, marks);
+                read.push_back(id);
+            }
+            st.Reset();
+        }
         // The turn's rows in SI, the units worked out once for them.
         if (!s.unitColumns.empty()) {
             LearnUnitFactors(false);

@@ -11,6 +11,7 @@
 #include "platform/com/Variant.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -541,6 +542,12 @@ public:
     };
     void Columns(int first, int count, Value* out) const;
 
+    // The types ColumnType gives the statement's columns and their names as the schema is now,
+    // for a reader that takes the same columns through another statement (RowTakerScope): a run
+    // under way ends, and the statement is stepped once (to meet a schema changed since it was
+    // prepared) and reset.
+    void DescribeColumns(std::vector<DataTypeEnum>& types, std::vector<std::string>& names);
+
 private:
     struct Data;
     std::unique_ptr<Data> d_;
@@ -568,6 +575,31 @@ public:
     const RunValue* values;
     std::size_t rows, columns;
     RunValuesScope* outer;
+};
+
+// The rows of a run taken as the engine makes them, for readers of many rows that take every
+// column of a row at once: while a scope is open on the thread, the SQL function
+// ado_take_row(v0, v1, ...) hands the values of its arguments to the scope's taker, each as
+// Statement::Columns gives a column (a text where it lies, valid during the call only) with the
+// type at its position in `types` (adEmpty past them), and gives null. Outside a scope the function
+// fails, and so does the statement that called it. A taker that throws fails the statement; what
+// it threw is kept in `failure` for the reader to raise in place of the statement's error. The
+// function cannot be called from a view or a trigger.
+class RowTakerScope {
+public:
+    using Taker = void (*)(void* context, const Statement::Value* values, int count);
+    RowTakerScope(const DataTypeEnum* types, int typeCount, Taker take, void* context);
+    ~RowTakerScope();
+    RowTakerScope(const RowTakerScope&) = delete;
+    RowTakerScope& operator=(const RowTakerScope&) = delete;
+
+    const DataTypeEnum* types;
+    int typeCount;
+    Taker take;
+    void* context;
+    std::vector<Statement::Value> values;   // a row's, room kept from row to row
+    std::exception_ptr failure;
+    RowTakerScope* outer;
 };
 
 // Test hook: after `calls` more successful Recordset::ReadRows calls, every further call raises

@@ -905,6 +905,7 @@ void Connection::Open(const std::string& connection) {
     }
     RegisterJetFunctions(db);
     RegisterRunValueFunction(db);
+    RegisterRowTakerFunction(db);
     // A transaction the engine rolls back by itself (after an I/O error, say) undoes writes too.
     sqlite3_rollback_hook(db, [](void* data) { ++static_cast<ConnectionData*>(data)->writes; }, d_.get());
     // Record sets stream their rows only where a pending read blocks no writer.

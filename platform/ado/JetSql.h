@@ -86,5 +86,7 @@ bool ParseJetDate(std::string_view text, double& date);
 void RegisterJetFunctions(sqlite3* db);
 // Registers ado_run_value, the values of a RunValuesScope (Statement.cpp).
 void RegisterRunValueFunction(sqlite3* db);
+// Registers ado_take_row, the rows of a RowTakerScope (Statement.cpp).
+void RegisterRowTakerFunction(sqlite3* db);
 
 }   // namespace ado

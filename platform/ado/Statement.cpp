@@ -186,14 +186,14 @@ Statement::Kind Statement::ColumnKind(int column) const {
     }
 }
 
-DataTypeEnum Statement::ColumnType(int column) const {
-    sqlite3_stmt* s = d_->Current();
-    if (const StatementShape* known = d_->shape)
-        return column < 0 || column >= known->columns ? adEmpty : known->fields[static_cast<size_t>(column)].type;
-    // The declared types are read once and kept with the prepared statement, as a record set
-    // keeps its description; the statement prepared again for a schema change reads them anew.
+namespace {
+
+// The declared types of the statement's columns, read once and kept with the prepared statement,
+// as a record set keeps its description; the statement prepared again for a schema change reads
+// them anew.
+const StatementShape* DeclaredShape(CachedStatement& cached) {
+    sqlite3_stmt* s = cached.get();
     static const std::string kStatementTypes = "\x01statement column types";
-    CachedStatement& cached = *d_->run;
     const int reprepares = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
     const int columns = sqlite3_column_count(s);
     const StatementShape* shape = FindShape(cached.shape, [&](const StatementShape& k) {
@@ -213,9 +213,37 @@ DataTypeEnum Statement::ColumnType(int column) const {
         shape = made.get();
         KeepShape(cached.shape, std::move(made));
     }
+    return shape;
+}
+
+}   // namespace
+
+DataTypeEnum Statement::ColumnType(int column) const {
+    d_->Current();
+    if (const StatementShape* known = d_->shape)
+        return column < 0 || column >= known->columns ? adEmpty : known->fields[static_cast<size_t>(column)].type;
+    const StatementShape* shape = DeclaredShape(*d_->run);
     d_->shape = shape;
-    if (column < 0 || column >= columns) return adEmpty;
+    if (column < 0 || column >= shape->columns) return adEmpty;
     return shape->fields[static_cast<size_t>(column)].type;
+}
+
+void Statement::DescribeColumns(std::vector<DataTypeEnum>& types, std::vector<std::string>& names) {
+    d_->EndRun();
+    CachedStatement st = d_->Take();
+    // A statement prepared before a schema change is prepared again at its next step, so it is
+    // stepped once to meet the columns as they are now (and reset when handed back).
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) d_->Fail(rc, adErrQueryFailed, "Describing the columns failed");
+    const StatementShape* shape = DeclaredShape(st);
+    const size_t columns = static_cast<size_t>(shape->columns);
+    types.resize(columns);
+    names.resize(columns);
+    for (size_t i = 0; i < columns; ++i) {
+        types[i] = shape->fields[i].type;
+        const char* name = sqlite3_column_name(st.get(), static_cast<int>(i));
+        names[i] = name ? name : "";
+    }
 }
 
 int Statement::ColumnCount() const { return sqlite3_column_count(d_->Current()); }
@@ -300,6 +328,77 @@ void RunValueFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void RegisterRunValueFunction(sqlite3* db) {
     sqlite3_create_function_v2(db, "ado_run_value", 2, SQLITE_UTF8, nullptr, RunValueFunction, nullptr, nullptr,
                                nullptr);
+}
+
+namespace {
+thread_local RowTakerScope* tRowTaker = nullptr;
+
+void TakeRowFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    RowTakerScope* scope = tRowTaker;
+    if (!scope || !scope->take) return sqlite3_result_error(ctx, "No taker of rows for this statement", -1);
+    try {
+        if (scope->values.size() < static_cast<size_t>(argc)) scope->values.resize(static_cast<size_t>(argc));
+        Statement::Value* out = scope->values.data();
+        // Each value as Statement::Columns gives a column's.
+        for (int k = 0; k < argc; ++k) {
+            Statement::Value& to = out[k];
+            sqlite3_value* value = argv[k];
+            to.text = {};
+            switch (sqlite3_value_type(value)) {
+            case SQLITE_INTEGER:
+                to.kind = Statement::kInt;
+                to.i = sqlite3_value_int64(value);
+                to.d = 0;
+                break;
+            case SQLITE_FLOAT:
+                to.kind = Statement::kReal;
+                to.i = 0;
+                to.d = sqlite3_value_double(value);
+                break;
+            case SQLITE_TEXT: {
+                to.kind = Statement::kText;
+                to.i = 0;
+                to.d = 0;
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                if (p) to.text = std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(value)));
+                break;
+            }
+            case SQLITE_BLOB:
+                to.kind = Statement::kBlob;
+                to.i = 0;
+                to.d = 0;
+                break;
+            default:
+                to.kind = Statement::kNull;
+                to.i = 0;
+                to.d = 0;
+                break;
+            }
+            to.type = k < scope->typeCount ? scope->types[k] : adEmpty;
+        }
+        scope->take(scope->context, out, argc);
+    } catch (...) {
+        // Nothing may be thrown through the engine.
+        if (!scope->failure) scope->failure = std::current_exception();
+        return sqlite3_result_error(ctx, "Taking a row failed", -1);
+    }
+    sqlite3_result_null(ctx);
+}
+
+}   // namespace
+
+RowTakerScope::RowTakerScope(const DataTypeEnum* t, int n, Taker f, void* c)
+    : types(t), typeCount(n), take(f), context(c), outer(tRowTaker) {
+    values.resize(static_cast<size_t>(n > 0 ? n : 0));
+    tRowTaker = this;
+}
+
+RowTakerScope::~RowTakerScope() { tRowTaker = outer; }
+
+void RegisterRowTakerFunction(sqlite3* db) {
+    // Its calls have an effect beyond their value: never from a view or trigger of the database.
+    sqlite3_create_function_v2(db, "ado_take_row", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, TakeRowFunction,
+                               nullptr, nullptr, nullptr);
 }
 
 }   // namespace ado

@@ -5,6 +5,7 @@
 #include "engine/db/TolvarADO.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
+#include "engine/schema/tTableColumns.h"
 #include "engine/schema/tTableRows.h"
 
 #include "platform/ado/Ado.h"
@@ -1123,3 +1124,168 @@ TEST(AccessTable, RowsWrittenTogetherStoreEachTextThatReadsOtherwise)
 }
 
 }   // namespace
+
+namespace {
+
+// The Point table made again from its own declarations, its columns in the order given (each
+// row's values kept), as another program may have left it.
+void MakePointTableAgain(const std::string& path, const std::vector<std::string>& order, const std::string& extra)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::map<std::string, std::string> declared;
+    sqlite3_stmt* info = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA table_info([Point])", -1, &info, nullptr), SQLITE_OK);
+    while (sqlite3_step(info) == SQLITE_ROW)
+        declared[reinterpret_cast<const char*>(sqlite3_column_text(info, 1))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
+    sqlite3_finalize(info);
+    std::string columns, names;
+    for (const std::string& name : order) {
+        ASSERT_EQ(declared.count(name), 1u) << name;
+        columns += (columns.empty() ? "[" : ", [") + name + "] " +
+                   (name == "PointID" ? std::string("INTEGER PRIMARY KEY AUTOINCREMENT") : declared[name]);
+        names += (names.empty() ? "[" : ", [") + name + "]";
+    }
+    const std::string sql = "CREATE TABLE [Point again] (" + columns + extra + "); INSERT INTO [Point again] (" + names +
+                            ") SELECT " + names + " FROM [Point]; DROP TABLE [Point]; "
+                            "ALTER TABLE [Point again] RENAME TO [Point]";
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+}   // namespace
+
+// Rows read together hold what a row read alone holds, byte for byte, whatever the table's
+// columns: as the project made them, with a column more after them, or in another order (a row
+// read alone takes the columns by their places, and so do rows read together then); plain values,
+// nulls and a text only a record set reads as it should among them.
+TEST(AccessTable, RowsReadTogetherHoldWhatARowReadAloneHoldsWhateverTheTablesColumns)
+{
+    const tRowLayout* layout = RowLayoutOf(ttPoint);
+    const char* const* columnNames = TableColumnNames(ttPoint);
+    std::vector<std::string> order(columnNames, columnNames + layout->columns.size());
+    std::vector<std::string> swapped = order;
+    std::swap(swapped[1], swapped[2]);      // Name and Description
+    std::swap(swapped[6], swapped[7]);      // Northing and Easting
+    const struct {
+        const char* what;
+        const std::vector<std::string>* order;
+        const char* extra;
+    } cases[] = {
+        {"as made", nullptr, ""},
+        {"a column more", &order, ", [Remark] TEXT(255)"},
+        {"another order", &swapped, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AccessTestProject project;
+        tAccessTable points(ttPoint);
+        std::vector<long> ids;
+        for (int i = 0; i < 300; ++i) {
+            tZorPointTbl p{};
+            std::snprintf(p.Name, sizeof p.Name, "N%d \xC3\xA9", i);
+            if (i % 3 == 0) std::snprintf(p.Description, sizeof p.Description, "d%d", i);
+            p.Latitude = p.Longitude = p.EllipsoidHeight = 1e308;
+            p.Northing = 5000.0 + i;
+            p.Easting = 2000.0 - 0.125 * i;
+            p.Elevation = i % 5 == 0 ? 1e308 : 100.5;
+            p.LayerID = i % 4;
+            p.fHorizontalFixed = static_cast<unsigned char>(i % 2);
+            ids.push_back(points.Append(&p));
+        }
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(project.Connection()->DataSource().c_str(), &db), SQLITE_OK);
+            const std::string sql = "UPDATE Point SET Name = CAST(X'41E942' AS TEXT), HorizontalQuality = 2.5 WHERE PointID = " +
+                                    std::to_string(ids[10]);
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        // A read before the table is made again, so that its statements meet the new shape.
+        tZorPointTbl row{};
+        points.ReadTogether({ids[0]}, &row, [] { return true; });
+        if (c.order) MakePointTableAgain(project.Connection()->DataSource(), *c.order, c.extra);
+        // In the table's order (read as a range) and every third row backwards (as a list).
+        std::vector<long> backwards;
+        for (size_t i = ids.size(); i-- > 0;)
+            if (i % 3 == 1) backwards.push_back(ids[i]);
+        for (const std::vector<long>* asked : {&ids, &backwards}) {
+            std::vector<long> seen;
+            std::memset(&row, 0x5A, sizeof row);
+            points.ReadTogether(*asked, &row, [&] {
+                seen.push_back(row.PointID);
+                tZorPointTbl alone;
+                std::memset(&alone, 0x5A, sizeof alone);
+                EXPECT_EQ(points.Read(row.PointID, &alone), 1);
+                EXPECT_EQ(std::memcmp(&alone, &row, sizeof row), 0) << row.PointID;
+                return true;
+            });
+            std::vector<long> expected = *asked;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(seen.size(), asked->size());
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(seen, expected);
+        }
+    }
+}
+
+// A text read together holds the bytes a record set gives, cut to 255 and zero after them: plain
+// ASCII of every length round the cut, the highest ASCII byte, a zero byte inside, bytes above
+// ASCII.
+TEST(AccessTable, TextsReadTogetherHoldTheBytesARecordSetGives)
+{
+    AccessTestProject project;
+    tAccessTable points(ttPoint);
+    const std::string cases[] = {
+        "", "a", "seven77", "eight888", std::string(254, 'x'), std::string(255, 'y'), std::string(256, 'z'),
+        std::string(300, 'w'), "del\x7F", std::string("a\0b", 3), "caf\xC3\xA9", std::string(254, 'v') + "\xC3\xA9",
+    };
+    std::vector<long> ids;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        tZorPointTbl p{};
+        std::snprintf(p.Name, sizeof p.Name, "T%zu", i);
+        ids.push_back(points.Append(&p));
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(project.Connection()->DataSource().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE Point SET Description = ? WHERE PointID = ?", -1, &st, nullptr), SQLITE_OK);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            sqlite3_bind_text(st, 1, cases[i].data(), static_cast<int>(cases[i].size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, ids[i]);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    auto recordSetText = [&](long id) {
+        auto rs = ado::Recordset::Create();
+        rs->Open("SELECT [Description] FROM [Point] WHERE [PointID] = " + std::to_string(id), project.Connection(),
+                 ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+        std::string text = static_cast<std::string>(static_cast<_bstr_t>(rs->GetField(0L).Value()));
+        std::vector<char> held(256, 0);
+        size_t n = std::min<size_t>(text.size(), 255);
+        while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        std::memcpy(held.data(), text.data(), n);
+        return held;
+    };
+    size_t k = 0;
+    tZorPointTbl row;
+    std::memset(&row, 0x5A, sizeof row);
+    points.ReadTogether(ids, &row, [&] {
+        const auto expected = recordSetText(row.PointID);
+        EXPECT_EQ(std::memcmp(row.Description, expected.data(), 256), 0) << k << ": " << cases[k].size();
+        tZorPointTbl alone;
+        std::memset(&alone, 0x5A, sizeof alone);
+        EXPECT_EQ(points.Read(row.PointID, &alone), 1);
+        EXPECT_EQ(std::memcmp(alone.Description, expected.data(), 256), 0) << k;
+        ++k;
+        return true;
+    });
+    EXPECT_EQ(k, std::size(cases));
+}

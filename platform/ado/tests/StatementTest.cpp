@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <functional>
 #include <string>
 #include <vector>
@@ -248,4 +249,82 @@ TEST_F(StatementFixture, AStatementTakesTheValuesOfItsRunFromTheScopeOpenOnItsTh
     std::vector<std::string> rows;
     while (read.Step()) rows.emplace_back(read.ColumnText(0));
     EXPECT_EQ(rows, (std::vector<std::string>{"A=1.0", "B=2.5", "C=NULL", "D=7.0"}));
+}
+
+// Rows taken as the engine makes them: each value as the columns give it one by one (its kind,
+// value and bytes, a text with a zero byte inside whole), the types the plain statement's columns
+// have; outside a scope the statement fails, a taker's throw reaches the reader as thrown, and
+// neither a view nor a trigger can call the function.
+TEST_F(StatementFixture, RowsTakenInOneCallGiveEachValueAsTheColumnsDo) {
+    conn->Execute("INSERT INTO [Station] ([Name], [Height]) VALUES ('A', 1.5)");
+    conn->Execute("INSERT INTO [Station] ([Name], [Height]) VALUES (NULL, 7)");
+    conn->Execute("INSERT INTO [Station] ([Name], [Height]) VALUES (CAST(X'61006200' AS TEXT), X'0102')");
+    conn->Execute("INSERT INTO [Station] ([Name], [Height]) VALUES ('', NULL)");
+    ado::Statement plain(conn, "SELECT * FROM [Station] WHERE [StationID] >= ? ORDER BY [StationID]");
+    ado::Statement taken(conn, "SELECT ado_take_row([StationID], [Name], [Height]) FROM [Station] "
+                               "WHERE [StationID] >= ? ORDER BY [StationID]");
+    plain.BindInt(0, 0);
+    taken.BindInt(0, 0);
+    auto show = [](const ado::Statement::Value* v, int n) {
+        std::string s;
+        for (int k = 0; k < n; ++k)
+            s += std::to_string(v[k].kind) + ":" + std::to_string(v[k].i) + ":" + std::to_string(v[k].d) + ":" +
+                 std::string(v[k].text) + "/" + std::to_string(v[k].text.size()) + ":" + std::to_string(v[k].type) + " ";
+        return s;
+    };
+    std::vector<std::string> expected;
+    ado::Statement::Value values[3];
+    while (plain.Step()) {
+        plain.Columns(0, 3, values);
+        expected.push_back(show(values, 3));
+    }
+    ASSERT_EQ(expected.size(), 4u);
+    std::vector<ado::DataTypeEnum> types;
+    std::vector<std::string> names;
+    plain.DescribeColumns(types, names);
+    EXPECT_EQ(names, (std::vector<std::string>{"StationID", "Name", "Height"}));
+    struct Taken {
+        std::vector<std::string> rows;
+        std::string (*show)(const ado::Statement::Value*, int);
+    } got{{}, show};
+    auto take = [](void* context, const ado::Statement::Value* v, int n) {
+        auto& t = *static_cast<Taken*>(context);
+        t.rows.push_back(t.show(v, n));
+    };
+    EXPECT_NE(StatementFailure([&] { taken.Step(); }), "<no error>");
+    {
+        ado::RowTakerScope scope(types.data(), static_cast<int>(types.size()), take, &got);
+        while (taken.Step()) EXPECT_TRUE(taken.IsNull(0));
+    }
+    EXPECT_EQ(got.rows, expected);
+
+    // A taker that throws ends the run with what it threw.
+    {
+        ado::RowTakerScope scope(types.data(), static_cast<int>(types.size()),
+                                 [](void*, const ado::Statement::Value*, int) { throw std::runtime_error("full"); },
+                                 nullptr);
+        std::string thrown;
+        try {
+            taken.Step();
+        } catch (const _com_error&) {
+            if (scope.failure) {
+                try {
+                    std::rethrow_exception(scope.failure);
+                } catch (const std::runtime_error& e) {
+                    thrown = e.what();
+                }
+            }
+        }
+        EXPECT_EQ(thrown, "full");
+    }
+    // Neither a view nor a trigger of the database calls it, whatever scope is open.
+    conn->Execute("CREATE VIEW [Taking] AS SELECT ado_take_row([StationID]) AS [t] FROM [Station]");
+    conn->Execute("CREATE TRIGGER [takes] AFTER UPDATE ON [Station] BEGIN SELECT ado_take_row(NEW.[StationID]); END");
+    got.rows.clear();
+    ado::RowTakerScope scope(types.data(), static_cast<int>(types.size()), take, &got);
+    ado::Statement view(conn, "SELECT * FROM [Taking]");
+    EXPECT_NE(StatementFailure([&] { view.Step(); }), "<no error>");
+    ado::Statement update(conn, "UPDATE [Station] SET [Height] = 2");
+    EXPECT_NE(StatementFailure([&] { update.Execute(); }), "<no error>");
+    EXPECT_TRUE(got.rows.empty());
 }
