@@ -231,8 +231,10 @@ void mcdbbl_tracking_sections(Document& doc, const Sources& s, const DetailDocum
     if ((sections & DETAIL_COMBINED_TRACKING) && doc.ok()) {
         doc.section();
         blsum_text_add(&doc.t, "\n");
+        // The request first: it tells the lines the object takes.
         int lines = 0;
-        doc.object(mcdbbl_tracking_request(s, TRKSUM_USED, &lines), ops.tracking_draw, ops.tracking_free, lines);
+        TrackingPlotRequest* used = mcdbbl_tracking_request(s, TRKSUM_USED, &lines);
+        doc.object(used, ops.tracking_draw, ops.tracking_free, lines);
     }
 }
 

@@ -304,12 +304,22 @@ TEST_F(AppDialogTest, SheetsRunSemiModallyAndOpenOnTheLastPage)
 namespace {
 
 int g_livePages = 0;
+int g_madePages = 0;
 
+// A page that counts the pages alive and carries the number of its making: a page made afresh may
+// take the freed memory of an earlier one, so its address does not tell it from that one.
 class LivePage : public tOptionsPropertyPage {
 public:
-    explicit LivePage(UINT id) : tOptionsPropertyPage(id) { ++g_livePages; }
+    explicit LivePage(UINT id) : tOptionsPropertyPage(id), made(++g_madePages) { ++g_livePages; }
     ~LivePage() override { --g_livePages; }
+    const int made;
 };
+
+int MadeAs(CPropertyPage* page)
+{
+    auto* live = dynamic_cast<LivePage*>(page);
+    return live ? live->made : 0;
+}
 
 // Adds one page of its template to every project properties sheet made, owned by the sheet.
 class PagesSubsystem : public tSubSystem {
@@ -346,7 +356,7 @@ TEST_F(AppDialogTest, ProjectPropertiesSheetTakesFreshPagesFromTheSubsystems)
         PagesSubsystem first(IDD_PAGE_B, asked);
         tSubSystem silent(nullptr, nullptr);  // the default adds nothing
         PagesSubsystem second(IDD_PAGE_A, asked);
-        std::vector<CPropertyPage*> shown;
+        std::vector<int> shown;
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
             asked.clear();
@@ -357,10 +367,15 @@ TEST_F(AppDialogTest, ProjectPropertiesSheetTakesFreshPagesFromTheSubsystems)
             ASSERT_EQ(sheet->GetPageCount(), 2);
             EXPECT_EQ(g_livePages, 2);
             EXPECT_EQ(sheet->TemplateOption(), round);
-            // Fresh pages each time.
-            for (CPropertyPage* old : shown)
-                EXPECT_NE(sheet->GetPage(0), old);
-            shown = {sheet->GetPage(0), sheet->GetPage(1)};
+            // Fresh pages each time: both made for this sheet, none of them shown before.
+            const std::vector<int> made = {MadeAs(sheet->GetPage(0)), MadeAs(sheet->GetPage(1))};
+            EXPECT_GT(made[0], 0);
+            EXPECT_GT(made[1], 0);
+            for (int old : shown) {
+                EXPECT_NE(made[0], old);
+                EXPECT_NE(made[1], old);
+            }
+            shown = made;
             ASSERT_TRUE(sheet->DoSemiModal());
             EXPECT_EQ(tSemiModality::ActivityCount(256), 1);
             // A page asks for the project to be cycled on the first showing only.

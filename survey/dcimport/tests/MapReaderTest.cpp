@@ -639,7 +639,8 @@ TEST_F(MapReaderTest, TheRowsOfALongStationTakeTheirIdsInTheOrderOfTheFile)
     const auto o = [&] { return " o" + observationIds.at(next++); };
     std::string expected = p("P1") + p("P2") + p("P3") + p("S1") + o();
     for (int i = 1; i <= 150; ++i) expected += p("N" + std::to_string(i)) + o();
-    expected += o() + p("S2") + o() + o() + p("M1") + o();
+    // One piece after another: the operands of a + are taken in an order the compiler chooses.
+    for (const std::string& name : {"", "S2", "", "", "M1", ""}) expected += name.empty() ? o() : p(name);
     std::string set;
     for (int i = 0; i < run.set.GetSize(); ++i) {
         const tRecordHandle h = run.set.GetAt(i);

@@ -88,8 +88,10 @@ TEST_F(InputBoxTest, CutsNeverSplitACharacter)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.cut, TruncStr(c.text, c.limit)) << c.text << " " << c.limit;
+        // True only when the text fits as it is; the cut text is left in place of the caller's.
         std::string t = c.text;
-        EXPECT_EQ(t == c.cut, LimitTextLength(t, c.limit));
+        const bool fits = LimitTextLength(t, c.limit);
+        EXPECT_EQ(std::string(c.text) == c.cut, fits) << c.text << " " << c.limit;
         EXPECT_EQ(c.cut, t);
     }
 }
