@@ -25,6 +25,20 @@
 
 namespace {
 
+// Appends n points, each named by `format` with its number and then filled in by `fill`; their ids.
+template <class Fill>
+std::vector<long> AppendPoints(tAccessTable& points, int n, const char* format, Fill fill)
+{
+    std::vector<long> ids;
+    for (int i = 0; i < n; ++i) {
+        tZorPointTbl p{};
+        std::snprintf(p.Name, sizeof p.Name, format, i);
+        fill(p, i);
+        ids.push_back(points.Append(&p));
+    }
+    return ids;
+}
+
 TEST(AccessTable, LayoutsCoverEveryColumnOfTheirTables)
 {
     AccessTestProject project;
@@ -89,13 +103,7 @@ TEST(AccessTable, RowsReadTogetherAreThoseOfTheIdsGiven)
 {
     AccessTestProject project;
     tAccessTable points(ttPoint);
-    std::vector<long> stored;
-    for (int i = 0; i < 400; ++i) {
-        tZorPointTbl p{};
-        std::snprintf(p.Name, sizeof p.Name, "R%d", i);
-        p.Northing = i;
-        stored.push_back(points.Append(&p));
-    }
+    const std::vector<long> stored = AppendPoints(points, 400, "R%d", [](tZorPointTbl& p, int i) { p.Northing = i; });
     const struct {
         const char* what;
         std::vector<long> ids;
@@ -1183,10 +1191,7 @@ TEST(AccessTable, RowsReadTogetherHoldWhatARowReadAloneHoldsWhateverTheTablesCol
         SCOPED_TRACE(c.what);
         AccessTestProject project;
         tAccessTable points(ttPoint);
-        std::vector<long> ids;
-        for (int i = 0; i < 300; ++i) {
-            tZorPointTbl p{};
-            std::snprintf(p.Name, sizeof p.Name, "N%d \xC3\xA9", i);
+        std::vector<long> ids = AppendPoints(points, 300, "N%d \xC3\xA9", [](tZorPointTbl& p, int i) {
             if (i % 3 == 0) std::snprintf(p.Description, sizeof p.Description, "d%d", i);
             p.Latitude = p.Longitude = p.EllipsoidHeight = 1e308;
             p.Northing = 5000.0 + i;
@@ -1194,8 +1199,7 @@ TEST(AccessTable, RowsReadTogetherHoldWhatARowReadAloneHoldsWhateverTheTablesCol
             p.Elevation = i % 5 == 0 ? 1e308 : 100.5;
             p.LayerID = i % 4;
             p.fHorizontalFixed = static_cast<unsigned char>(i % 2);
-            ids.push_back(points.Append(&p));
-        }
+        });
         {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(project.Connection()->DataSource().c_str(), &db), SQLITE_OK);
