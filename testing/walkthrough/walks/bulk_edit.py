@@ -3,6 +3,7 @@
 back, its scroll bar's handle following it): every record selected with Select by Type, Edit > Bulk Edit
 gives every selected point one feature code on its CAD page in one undoable step, the plan drawn
 again after it with every point's name, and the toolbar's Undo gives each point its own code back.
+Then another program reads the open project and ends; Redo after it and File > Exit keep the work.
 What the plan draws is read from the state the program writes when CORVANE_VIEW_STATE names a
 folder.
 
@@ -10,6 +11,7 @@ folder.
 """
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -163,6 +165,7 @@ def bulk_edit_the_feature_codes_and_undo(walk):
         raise StepFailed("after the bulk edit the points' codes are %s" % edited)
     walk.note("bulk edit: %d points coded %s (before: %s)" % (len(edited), CODE, before))
     stored_edited = stored_rows(walk)
+    walk.edited_rows = stored_edited
     drawn = walk.until(lambda: (lambda n: n if n == placed else None)(plan_labels(walk, started)), 20,
                        "the plan was not drawn again with every point's name after the bulk edit: %s, not %s"
                        % (plan_labels(walk, started), placed))
@@ -192,10 +195,39 @@ def bulk_edit_the_feature_codes_and_undo(walk):
     walk.screenshot("bulk-edit-undone-again.png")
 
 
+def another_program_reads_the_open_project_and_the_work_stays(walk):
+    """While the program has the project open, another program (sqlite3, writing allowed) reads it
+    and checks it, then ends: the project's log stays beside it, the toolbar's Redo after that
+    reaches the database as the next reader sees it, and File > Exit leaves every point's row as
+    the bulk edit stored it, the database whole."""
+    log = walk.database() + "-wal"
+    r = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", walk.database(),
+                        "SELECT count(*) FROM Point; PRAGMA integrity_check;"],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+    if r.returncode != 0 or r.stdout.split()[-1:] != ["ok"]:
+        raise StepFailed("sqlite3 could not read and check the open project: %s %s" % (r.stdout, r.stderr))
+    walk.note("another program read the open project: %s points, %s" % tuple(r.stdout.split()[:2]))
+    if not os.path.exists(log):
+        raise StepFailed("the open project's log %s went when another program closed the database" % log)
+    walk.click(walk.main, *TOOLBAR_REDO)
+    walk.until(lambda: stored_rows(walk) == walk.edited_rows or None, 30,
+               "after Redo the points' rows differ from the edited ones: %s" % stored_rows(walk)[:3])
+    walk.note("redo after the other program: every point coded %s, as the next reader sees it" % CODE)
+    walk.screenshot("bulk-edit-redone-beside-another-program.png")
+    exit_the_program(walk)
+    if stored_rows(walk) != walk.edited_rows:
+        raise StepFailed("after File > Exit the points' rows differ from the edited ones: %s" % stored_rows(walk)[:3])
+    whole = walk.sql("PRAGMA integrity_check")
+    if whole != [["ok"]]:
+        raise StepFailed("after File > Exit the project database is not whole: %s" % whole)
+    walk.note("after File > Exit: %d points as the bulk edit stored them, the database whole" % len(walk.edited_rows))
+
+
 STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + FROM_FIELD_FILES + [
     ("the query list's scroll bar follows it", the_query_lists_scroll_bar_follows_it),
     ("select every record with Select by Type", select_every_record),
     ("bulk edit the points' feature codes in one step and undo it", bulk_edit_the_feature_codes_and_undo),
+    ("another program reads the open project; the work after it stays", another_program_reads_the_open_project_and_the_work_stays),
 ]
 
 
