@@ -530,18 +530,16 @@ void tRecordDeleter::CreateAndUpdateLater(const tNECoordinateTbl& coordinate, co
         Update(point, &stored);
         return;
     }
-    Touch(point.PointID);
+    EndKept(kept_.emplace_back(coordinate, point, KeepStored(stored)), stored);
+}
+
+const tZorPointTbl* tRecordDeleter::KeepStored(const tZorPointTbl& stored)
+{
+    Touch(stored.PointID);
     if (kept_.capacity() == 0) kept_.reserve(tAccessTable::kReadTogether);
     const tZorPointTbl* storedRow = &stored;
     if (!IsRowAhead(storedRow)) storedRow = &storedCopies_.emplace_back(stored);
-    Kept& kept = kept_.emplace_back(coordinate, point, storedRow);
-    // The coordinate row of the point found by its id, as Create gives it; the point keeps its
-    // stored class, full for the point ExpandForUpdate holds, as Update writes it.
-    kept.coordinate.PointID = point.PointID;
-    kept.point.PointClass = point.PointID == heldFull_ ? 3 : stored.PointClass;
-    if (point.PointID == heldFull_) heldFull_ = 0;
-    known_ = KnownClass{};
-    keptPoints_.Emplace(point.PointID);
+    return storedRow;
 }
 
 bool tRecordDeleter::IsRowAhead(const tZorPointTbl* row) const
@@ -579,11 +577,7 @@ void tRecordDeleter::WriteKept()
 
 tRecordDeleter::Kept& tRecordDeleter::BeginKept(const tZorPointTbl& stored)
 {
-    Touch(stored.PointID);
-    if (kept_.capacity() == 0) kept_.reserve(tAccessTable::kReadTogether);
-    const tZorPointTbl* storedRow = &stored;
-    if (!IsRowAhead(storedRow)) storedRow = &storedCopies_.emplace_back(stored);
-    return kept_.emplace_back(Kept::TextsToTheirEnds{}, stored, storedRow);
+    return kept_.emplace_back(Kept::TextsToTheirEnds{}, stored, KeepStored(stored));
 }
 
 namespace {
@@ -619,7 +613,8 @@ tRecordDeleter::Kept::Kept(TextsToTheirEnds, const tZorPointTbl& p, const tZorPo
 
 void tRecordDeleter::EndKept(Kept& kept, const tZorPointTbl& stored)
 {
-    // As CreateAndUpdateLater settles its entry.
+    // The coordinate row of the point found by its id, as Create gives it; the point keeps its
+    // stored class, full for the point ExpandForUpdate holds, as Update writes it.
     const long id = stored.PointID;
     kept.point.PointID = stored.PointID;
     kept.coordinate.PointID = stored.PointID;

@@ -242,7 +242,10 @@ public:
 private:
     // CreateAndUpdateLaterMade's two halves: the point touched and its entry made (its row a copy
     // of the stored one, texts up to their ends; its coordinate row value-initialised), then the
-    // entry settled as CreateAndUpdateLater settles it.
+    // entry settled; CreateAndUpdateLater makes and settles its entries by the same steps.
     Kept& BeginKept(const tZorPointTbl& stored);
     void EndKept(Kept& kept, const tZorPointTbl& stored);
+    // Before an entry is kept for the point: the point touched, and the stored row the entry
+    // points at (the row read ahead where it is one, else a copy kept until the turn's write).
+    const tZorPointTbl* KeepStored(const tZorPointTbl& stored);
 };

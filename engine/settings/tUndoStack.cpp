@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <linux/magic.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -78,8 +79,7 @@ bool tUndoSpillFile::Create()
     // A folder in memory (tmpfs) would clear every page of room taken ahead before the write
     // fills it: room is taken ahead on disk file systems only.
     struct statfs fs {};
-    constexpr long kMemoryFileSystem = 0x01021994;
-    reserve_ = ::fstatfs(fd, &fs) == 0 && static_cast<long>(fs.f_type) != kMemoryFileSystem;
+    reserve_ = ::fstatfs(fd, &fs) == 0 && static_cast<long>(fs.f_type) != static_cast<long>(TMPFS_MAGIC);
     reserved_ = 0;
     end_ = 0;
     ForgetRead();
